@@ -1,0 +1,147 @@
+#!/usr/bin/env bash
+# Conversion benchmark. In one run, alternating round by round, it times
+#   (a) the command line converting every deck:  slatemere-converter convert --timings ...
+#   (b) the office's own batch converter on the same decks, with a fresh profile:
+#       soffice --headless --convert-to 'ppt:MS PowerPoint 97' ...
+#   (c) the floor: the office's own load + save + close time per file inside the running
+#       office of (a), as the command line's --timings measures around those calls only,
+# and prints the medians with the ratios a/b (whole batch) and a/c (per file, office up).
+#
+# Usage: bench/convert.sh [ROUNDS]      (default 3; SMALL=10 MEDIUM=10 decks)
+# Environment: BUILD (build folder, default build), SMALL, MEDIUM, KEEP=1 keeps the work folder.
+# Every office this script starts runs on a profile inside its work folder and is ended on
+# exit, Ctrl-C included.
+set -euo pipefail
+
+repo=$(cd "$(dirname "$0")/.." && pwd)
+rounds=${1:-3}
+small=${SMALL:-10}
+medium=${MEDIUM:-10}
+cli=${CLI:-$repo/${BUILD:-build}/bin/slatemere-converter}
+soffice=${SOFFICE:-soffice}
+export LC_ALL=C.UTF-8
+
+if [[ ! -x $cli ]]; then
+  echo "No program at $cli: build first (make build), or set BUILD or CLI." >&2
+  exit 2
+fi
+command -v "$soffice" >/dev/null || { echo "soffice not found" >&2; exit 2; }
+command -v convert >/dev/null || { echo "ImageMagick's convert not found" >&2; exit 2; }
+
+work=$(mktemp -d /tmp/slate-bench.XXXXXX)
+
+# The offices of this run are the soffice.bin / oosplash processes whose command line names
+# the work folder; they are ended by their ids.
+offices_of_this_run() {
+  local pid cmd
+  for d in /proc/[0-9]*; do
+    pid=${d#/proc/}
+    cmd=$(tr '\0' ' ' 2>/dev/null <"$d/cmdline") || continue
+    [[ $cmd == *"$work"* && ($cmd == *soffice* || $cmd == *oosplash*) ]] && echo "$pid"
+  done
+  return 0
+}
+
+# Long commands run in the background so that a signal is handled at once, not when they end.
+child=
+run_child() {
+  "$@" &
+  child=$!
+  local status=0
+  wait "$child" || status=$?
+  child=
+  return "$status"
+}
+
+cleanup() {
+  local status=$? pids
+  trap - EXIT INT TERM
+  # The program ends its own office on SIGTERM; give it a moment before sweeping up.
+  if [[ -n $child ]] && kill -TERM "$child" 2>/dev/null; then
+    for _ in $(seq 50); do kill -0 "$child" 2>/dev/null || break; sleep 0.1; done
+  fi
+  pids=$(offices_of_this_run)
+  if [[ -n $pids ]]; then
+    kill -TERM $pids 2>/dev/null || true
+    sleep 1
+    pids=$(offices_of_this_run)
+    [[ -n $pids ]] && kill -KILL $pids 2>/dev/null || true
+  fi
+  if [[ ${KEEP:-0} == 1 ]]; then
+    echo "Work folder kept: $work" >&2
+  else
+    rm -rf "$work"
+  fi
+  exit "$status"
+}
+trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+now() { date +%s.%N; }
+median() { sort -g | awk '{v[NR] = $1} END {if (NR == 0) print "nan"; else if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.3f", (b > 0 ? a / b : 0)}'; }
+
+echo "Generating $small small and $medium medium (20-slide) decks ..."
+bash "$repo/bench/makedecks.sh" "$work/fodp" "$small" "$medium"
+run_child "$soffice" -env:UserInstallation="file://$work/profile-generate" --headless --norestore \
+  --convert-to odp --outdir "$work/decks" "$work"/fodp/*.fodp >/dev/null 2>&1
+files=("$work"/decks/*.odp)
+count=${#files[@]}
+if ((count != small + medium)); then
+  echo "Only $count of $((small + medium)) decks were generated." >&2
+  exit 1
+fi
+echo "$count decks in $work/decks"
+
+# The command line keeps its office profile between runs, as it does for a user.
+export XDG_CACHE_HOME="$work/cli-cache"
+
+: >"$work/a-total" >"$work/b-total" >"$work/a-file" >"$work/c-file"
+for ((r = 1; r <= rounds; r++)); do
+  rm -rf "$work/out-a" "$work/out-b"
+  mkdir -p "$work/out-a" "$work/out-b"
+
+  start=$(now)
+  status=0
+  run_child "$cli" convert --quiet --timings -o "$work/out-a" "$work/decks" >"$work/timings" ||
+    status=$?
+  end=$(now)
+  converted=$(find "$work/out-a" -name '*.ppt' | wc -l)
+  if ((status != 0 || converted != count)); then
+    echo "round $r: the command line ended with $status and wrote $converted of $count" >&2
+    exit 1
+  fi
+  awk -v s="$start" -v e="$end" 'BEGIN {printf "%.3f\n", e - s}' >>"$work/a-total"
+  # Per file once the office is up: every file but the first of the batch.
+  awk '/^Timing: file / {sub(":", "", $3); if ($3 > 1) {print $4 > "/dev/stdout"; print $7 > "/dev/stderr"}}' \
+    "$work/timings" >>"$work/a-file" 2>>"$work/c-file"
+
+  start=$(now)
+  run_child "$soffice" -env:UserInstallation="file://$work/profile-b-$r" --headless --norestore \
+    --convert-to 'ppt:MS PowerPoint 97' --outdir "$work/out-b" "${files[@]}" >/dev/null 2>&1 ||
+    true
+  end=$(now)
+  converted=$(find "$work/out-b" -name '*.ppt' | wc -l)
+  if ((converted != count)); then
+    echo "round $r: soffice --convert-to wrote $converted of $count" >&2
+    exit 1
+  fi
+  awk -v s="$start" -v e="$end" 'BEGIN {printf "%.3f\n", e - s}' >>"$work/b-total"
+
+  printf 'round %d: (a) %.2f s  (b) %.2f s\n' "$r" "$(tail -1 "$work/a-total")" \
+    "$(tail -1 "$work/b-total")"
+done
+
+a_total=$(median <"$work/a-total")
+b_total=$(median <"$work/b-total")
+a_file=$(median <"$work/a-file")
+c_file=$(median <"$work/c-file")
+echo
+echo "Files per batch: $count ($small small, $medium medium); rounds: $rounds"
+printf '(a) command line, whole batch      median %.3f s\n' "$a_total"
+printf '(b) soffice --convert-to, batch    median %.3f s\n' "$b_total"
+printf '(a) per file, office up            median %.3f s\n' "$a_file"
+printf '(c) office load+save, per file     median %.3f s\n' "$c_file"
+echo "a/b (batch)    $(ratio "$a_total" "$b_total")   (target below 1)"
+echo "a/c (per file) $(ratio "$a_file" "$c_file")   (target at most 1.10)"
