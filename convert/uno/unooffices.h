@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QStringList>
+
+#include "convert/officepool.h"
+#include "convert/uno/officeoptions.h"
+
+namespace slate {
+
+// The real offices for a pool: the running ones that `connections` names (UNO connection
+// strings), which are only connected to, never started or stopped; with none named, offices of
+// this program's own, each on a private profile and pipe, started at first use.
+OfficePool::Factory unoOffices(const OfficeOptions& options, const QStringList& connections = {});
+// How many offices unoOffices() can make.
+int unoOfficeLimit(const QStringList& connections);
+
+}  // namespace slate
