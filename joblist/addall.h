@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Slatemere Converter developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 #include <functional>
