@@ -17,11 +17,10 @@ SANITIZE_FLAGS = -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSLATE_WITH_UNO=OFF
 # Every test but those of the real office, the cluster, the installed tree, the package, the real window and
 # the tree's lint, which an instrumented build would not check any better.
 ASAN_SKIP = integration|slurm|install|package|smoke|lint
-# The tests that run several fake offices at once: the parallel run, the pool and the command line.
-# They take seconds, so each runs three times: a race shows only when its threads meet.
-# Not the window's run: it hands results over through Qt's event queue, whose locks the sanitizer
-# cannot see inside the uninstrumented Qt libraries, so it would report the handover itself.
-TSAN_TESTS = ParallelRunTest|SameOutcomeTest|RestartTest|OfficePoolTest|ConvertCommandTest|FailedFileTest
+# The tests that run several fake offices at once: the run engine, the pool, the command line and
+# the window's run. They take seconds, so each runs three times: a race shows only when its
+# threads meet. tests/tsan.supp names the only reports left out: Qt's own cross-thread calls.
+TSAN_TESTS = ParallelRunTest|SameOutcomeTest|RestartTest|OfficePoolTest|ConvertCommandTest|FailedFileTest|WindowRun
 
 .PHONY: all deps build run test test-asan test-tsan package install screenshot bench format clean
 

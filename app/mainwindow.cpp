@@ -32,7 +32,6 @@
 #include "convert/batchrun.h"
 #include "convert/officepool.h"
 #include "convert/presencecheck.h"
-#include "convert/queuedrun.h"
 #include "joblist/addall.h"
 #include "joblist/adddialog.h"
 #include "joblist/adddrop.h"
@@ -96,25 +95,27 @@ MainWindow::MainWindow(const WindowServices& services, QWidget* parent)
       jobList_(new JobList(this)),
       closeAction_([] { program::exitNow(0); }),
       endProgram_([] { program::exitNow(3); }),
-      diagnostics_(writeStandardErrorLine),
-      batchRun_(std::make_unique<BatchRun>(*jobList_, *this, services.bridge, services.dialogs,
-                                           services.reporter, services.files)) {
+      diagnostics_(writeStandardErrorLine) {
     setObjectName(QStringLiteral("Form1"));
     setAccessibleName(product::kName);
-    OfficePool* offices = services.offices;
-    if (!offices) {
-        ownOffices_ = std::make_unique<OfficePool>(
-            [&bridge = services.bridge](int) { return borrowedOffice(bridge); }, 1);
-        offices = ownOffices_.get();
-    }
     officeCount_ = [](int files) {
         return windowOfficeCount(files, GetSetting(Setting::Offices), availableCores(),
                                  availableMemoryBytes());
     };
-    queuedRun_ = std::make_unique<QueuedRun>(
-        *batchRun_, *jobList_, *this, *offices, [this](int files) { return officeCount_(files); },
-        services.reporter);
-    queuedRun_->onNotice = [this](const QString& text) { diagnostics_(text); };
+    // Without a pool the run converts on the start-up's office alone.
+    batchRun_ =
+        services.offices
+            ? std::make_unique<BatchRun>(*jobList_, *this, *services.offices, services.dialogs,
+                                         services.reporter, services.files)
+            : std::make_unique<BatchRun>(*jobList_, *this, services.bridge, services.dialogs,
+                                         services.reporter, services.files);
+    batchRun_->officesFor = [this](int files) {
+        QList<int> offices;
+        for (int i = 0; i < std::max(officeCount_(files), 1); ++i)
+            offices << i;
+        return offices;
+    };
+    batchRun_->onNotice = [this](const QString& text) { diagnostics_(text); };
     buildControls();
     connectHandlers();
     // The window first shows in the middle of the screen.
@@ -123,9 +124,9 @@ MainWindow::MainWindow(const WindowServices& services, QWidget* parent)
     }
 }
 
-// The run goes first: its offices' threads use the list and the pool.
+// The run goes first: it uses the list and the pool.
 MainWindow::~MainWindow() {
-    queuedRun_.reset();
+    batchRun_.reset();
 }
 
 int windowOfficeCount(int files, const QString& asked, int cores, qint64 availableBytes) {
@@ -256,7 +257,19 @@ void MainWindow::connectHandlers() {
 
 void MainWindow::setMousePointer(MousePointer pointer) {
     pointer_ = pointer;
-    switch (pointer) {
+    showPointer();
+}
+
+void MainWindow::setFolderAddBusy(bool busy) {
+    folderAddBusy_ = busy;
+    // Ending, the add puts the default pointer back, unless the run is still busy.
+    if (!busy && pointer_ != MousePointer::Busy)
+        pointer_ = MousePointer::Default;
+    showPointer();
+}
+
+void MainWindow::showPointer() {
+    switch (pointer()) {
         case MousePointer::Default:
             setCursor(Qt::ArrowCursor);
             break;
@@ -363,10 +376,9 @@ OutputChoice MainWindow::outputChoice() const {
 }
 
 void MainWindow::PushButton4_Click() {
-    AddAllFilesInFolder(
-        {services_.dialogs, services_.reporter, *jobList_,
-         [this](bool busy) { setMousePointer(busy ? MousePointer::Busy : MousePointer::Default); },
-         handlePendingEvents, services_.files});
+    AddAllFilesInFolder({services_.dialogs, services_.reporter, *jobList_,
+                         [this](bool busy) { setFolderAddBusy(busy); }, handlePendingEvents,
+                         services_.files});
 }
 
 void MainWindow::PushButton9_Click() {

@@ -26,7 +26,6 @@ class FileSystem;
 class JobList;
 class OfficeBridge;
 class OfficePool;
-class QueuedRun;
 class OutputOptions;
 class JobListView;
 class Random;
@@ -62,9 +61,10 @@ class MainWindow : public QWidget, public RunView {
     // The start-up sequence; runs before the window is first shown.
     void Form_Load();
 
-    // The window counts as busy exactly while its pointer is the busy pointer.
-    bool isBusy() const { return pointer_ == MousePointer::Busy; }
-    MousePointer pointer() const { return pointer_; }
+    // The window counts as busy exactly while its pointer is the busy pointer. The run and a
+    // folder add each hold it on their own: the one that ends first leaves it to the other.
+    bool isBusy() const { return pointer() == MousePointer::Busy; }
+    MousePointer pointer() const { return folderAddBusy_ ? MousePointer::Busy : pointer_; }
     // Applies the hover rules: over a button the hand, elsewhere the default; never while busy.
     void applyHoverRule(QWidget* over);
 
@@ -132,19 +132,21 @@ class MainWindow : public QWidget, public RunView {
                         int height, QWidget* parent);
     void connectHandlers();
     void loadCustomPointer();
+    void showPointer();
+    // The folder add's busy pointer, shown over whatever the run or the hover rules set.
+    void setFolderAddBusy(bool busy);
 
     WindowServices services_;
     JobList* jobList_;
     MousePointer pointer_ = MousePointer::Default;
+    bool folderAddBusy_ = false;
     QCursor customPointer_;
     bool hasCustomPointer_ = false;
     std::function<void()> closeAction_;
     std::function<void()> endProgram_;
     std::function<void(const QString&)> diagnostics_;
-    std::unique_ptr<BatchRun> batchRun_;
-    std::unique_ptr<OfficePool> ownOffices_;
     std::function<int(int)> officeCount_;
-    std::unique_ptr<QueuedRun> queuedRun_;
+    std::unique_ptr<BatchRun> batchRun_;
     OutputOptions* outputOptions_ = nullptr;
 };
 

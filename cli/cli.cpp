@@ -20,7 +20,6 @@
 #include "common/product.h"
 #include "convert/batchrun.h"
 #include "convert/officebridge.h"
-#include "convert/parallelrun.h"
 #include "convert/runreport.h"
 #include "convert/shards.h"
 #include "convert/updatecheck.h"
@@ -203,18 +202,15 @@ class ConvertCommand {
             {intoFolder_ ? OutputChoice::Place::IntoFolder : OutputChoice::Place::BesideSource,
              folder_});
         ConsoleDialogs dialogs(results_, err_, {runtext::kDone}, a_.quiet);
-        pool_.grow(1);
-        BatchRun run(jobs_, view, pool_.bridge(0), dialogs, reporter_, files_);
+        BatchRun run(jobs_, view, pool_, dialogs, reporter_, files_);
         if (const auto exit = settleEarly(run))
             return *exit;
         QList<int> offices;
         if (const auto exit = reachTheOffices(offices))
             return *exit;
         pool_.setRestartAfter(a_.restartAfter);
-        std::optional<ParallelRun> parallel;
-        if (!offices.isEmpty())
-            parallel.emplace(run, jobs_, view, pool_, offices, reporter_);
-        watch(run, parallel);
+        run.officesFor = [offices](int) { return offices; };
+        watch(run);
         return conclude(run.start());
     }
 
@@ -267,19 +263,17 @@ class ConvertCommand {
         return std::nullopt;
     }
 
-    void watch(BatchRun& run, std::optional<ParallelRun>& parallel) {
-        if (parallel) {
-            parallel->onNotice = [this](const QString& text) { writeLine(err_, text); };
-            parallel->onFileTimed = [this](int index, const QString& source, double took,
-                                           double officeSeconds) {
-                fileSeconds_ = took;
-                if (!a_.timings)
-                    return;
-                writeLine(err_, QStringLiteral("Timing: file %1: %2 s, office %3 s: %4")
-                                    .arg(index)
-                                    .arg(seconds(took, 3), seconds(officeSeconds, 3), source));
-            };
-        }
+    void watch(BatchRun& run) {
+        run.onNotice = [this](const QString& text) { writeLine(err_, text); };
+        run.onFileTimed = [this](int index, const QString& source, double took,
+                                 double officeSeconds) {
+            fileSeconds_ = took;
+            if (!a_.timings)
+                return;
+            writeLine(err_, QStringLiteral("Timing: file %1: %2 s, office %3 s: %4")
+                                .arg(index)
+                                .arg(seconds(took, 3), seconds(officeSeconds, 3), source));
+        };
         run.onFileStarted = [this](int index, int count, const QString& source) {
             if (a_.quiet)
                 return;

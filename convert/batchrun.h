@@ -13,6 +13,7 @@
 
 #include "common/paths.h"
 #include "common/platform/filesystem.h"
+#include "convert/filesteps.h"
 #include "convert/officebridge.h"
 #include "convert/resultfile.h"
 
@@ -22,6 +23,7 @@ class Dialogs;
 class ErrorReporter;
 class GuardedProcedure;
 class JobList;
+class OfficePool;
 class RunView;
 
 namespace runtext {
@@ -35,6 +37,10 @@ inline const QString kDone = QStringLiteral("Done.");
 inline const QString kProcessing = QStringLiteral("Processing: ");
 inline const QString kProgressRest = QStringLiteral("Progress Bar");
 }  // namespace runtext
+
+// Begins the line that says an office was left out, followed by the reason.
+inline const QString kOfficeLeftOut =
+    QStringLiteral("The run goes on without one of its offices: ");
 
 // What one click of "Start Converting" came to.
 struct RunSummary {
@@ -51,14 +57,37 @@ struct RunSummary {
     int reports = 0;    // error reports of the whole run
 };
 
-// The "Start Converting" handler: converts every row of the job list, in order, through the
-// office, under the error policy (a failed step is reported and the run goes on).
+// The run engine behind "Start Converting" and the command line's convert: converts every row
+// of the job list through the offices of a pool, under the error policy (a failed step is
+// reported and the run goes on).
+//
+// Threads. start() and every callback below belong to the thread that calls start(), which
+// runs the run's own steps and each file's first and last steps (those that touch the list and
+// the view, letting its events run once per file). Each office used has a thread of its own
+// that runs only the office steps of the files it is handed. Meanwhile the starting thread
+// waits in an event loop of its own, as under a modal box, so a window stays responsive.
+//
+// Order. Files start in list order as offices come free; a file whose source or result shares
+// a name with one still converting waits for it (and only it), so the earlier keeps the name.
+// Each file's reports come back as one block when it ends, in list order. With one office
+// every step, box and callback comes in exactly the order of a plain loop over the rows.
+//
+// Ending. start() returns once every file has been shown; the office threads end with it.
+// Once the program is ending (the pool's exit hook), no file starts and what the offices still
+// answer is not reported.
 class BatchRun {
   public:
-    // `separator` is the one the list's paths use; the native one unless paths of another
-    // system are being converted (tests use "\").
+    // A run on the offices of `pool`; officesFor says which to use.
+    BatchRun(JobList& jobs, RunView& view, OfficePool& pool, Dialogs& dialogs,
+             ErrorReporter& reporter, FileSystem& files, QChar separator = kNativeSeparator);
+    // A run on one office lent by the caller, who keeps it started and checked. `separator`
+    // is the one the list's paths use; the native one unless paths of another system are
+    // being converted (tests use "\").
     BatchRun(JobList& jobs, RunView& view, OfficeBridge& bridge, Dialogs& dialogs,
              ErrorReporter& reporter, FileSystem& files, QChar separator = kNativeSeparator);
+    ~BatchRun();
+    BatchRun(const BatchRun&) = delete;
+    BatchRun& operator=(const BatchRun&) = delete;
 
     // The click. A click while a run is going on is ignored.
     RunSummary start();
@@ -71,76 +100,39 @@ class BatchRun {
     void countAsTaken(const QString& target, const QString& source);
     const RunSummary& lastSummary() const { return summary_; }
 
-    // Called as each file starts (1-based index, the loop's bound, the row's text) and as it
-    // ends (whether it was converted); for front ends that show more than the progress bar.
-    std::function<void(int index, int count, const QString& source)> onFileStarted;
-    std::function<void(int index, const QString& source, bool converted)> onFileFinished;
+    // Which of the pool's offices (0-based) a run of so many files uses; office 0 when unset.
+    std::function<QList<int>(int files)> officesFor;
 
-    // Runs the files somewhere else than in this run's own loop (several offices at once).
-    // When set, start() calls it with the loop's bound in place of that loop; it returns what
-    // the files came to (attempted, converted, failed, reports).
-    std::function<RunSummary(int count)> fileLoop;
-
-    // What one file's steps came to.
-    struct FileOutcome {
-        bool converted = false;
-        int reports = 0;
-    };
-    // One file's steps, 110 to 166, with its reports going to `reporter`.
-    FileOutcome convertOne(int index, int count, ErrorReporter& reporter);
-    // A run over the same list, output options and results as this one, with an office and a
-    // view of its own: for converting this run's files on several offices at once, each
-    // through a sibling whose convertOne() is called from that office's thread.
-    std::unique_ptr<BatchRun> sibling(OfficeBridge& bridge, RunView& view) const;
-
-    // One file's steps taken apart, for a run whose caller keeps handling events and converts
-    // on other threads; each part reports to `reporter` and runs the steps the whole file runs,
-    // in the same order.
-    struct FileSlots;
-    using FileWork = std::shared_ptr<FileSlots>;
-    // On the caller's thread: reads the row and shows the file (110 to the step that lets
-    // events run, which the caller's own event loop stands in for). `rowRead` is false when the
-    // row is gone; the file then goes straight to endFile().
-    FileWork startFile(int index, int count, ErrorReporter& reporter, bool& rowRead);
-    // On the caller's thread, after events have run: the busy pointer and the base path.
-    void planFile(FileSlots& file, ErrorReporter& reporter);
-    // On an office's thread, through a sibling: opening, planning the target, saving, closing.
-    void convertStarted(FileSlots& file, ErrorReporter& reporter);
-    // On the caller's thread: the steps after the file; whether it was converted.
-    bool endFile(FileSlots& file, int index, ErrorReporter& reporter);
-    static QString sourceOf(const FileSlots& file);
+    // As each file starts (numbered in the order files start, the loop's bound, the row's
+    // text) and as it ends (whether it was converted); for front ends that show more than the
+    // progress bar.
+    std::function<void(int number, int count, const QString& source)> onFileStarted;
+    std::function<void(int number, const QString& source, bool converted)> onFileFinished;
+    // As a file ends, just before onFileFinished: how long its office steps took and how much
+    // of that the office spent (negative when not measured).
+    std::function<void(int number, const QString& source, double seconds, double officeSeconds)>
+        onFileTimed;
+    // A message that concerns no single file, such as an office that had to be left out.
+    std::function<void(const QString& text)> onNotice;
 
   private:
-    void runLoop(GuardedProcedure& g);
-    // One file's steps, in order.
-    void convertFile(GuardedProcedure& g, int index, int count);
-    bool readRow(GuardedProcedure& g, FileSlots& s, int index);
-    void announceFile(GuardedProcedure& g, const FileSlots& s, int index, int count,
-                      bool letEvents = true);
-    void officeSteps(GuardedProcedure& g, FileSlots& s, bool showBusy = true);
-    void afterFile(GuardedProcedure& g, const FileSlots& s, int index);
-    void planBasePath(GuardedProcedure& g, FileSlots& s);
-    void openDocument(GuardedProcedure& g, FileSlots& s, bool showBusy = true);
-    void planOutputPath(GuardedProcedure& g, FileSlots& s);
-    void prepareSave(GuardedProcedure& g, FileSlots& s);
-    void saveAndVerify(FileSlots& s);
+    struct Files;
 
-    void refuseMissingSource(const QString& source);
-    void refuseEmptySource(const QString& source);
-    void refuseOverwrites(const FileSlots& s);
-    static PropertyList saveProperties(const FileSlots& s);
-    // Has the office save into a fresh private folder; the path of the file it wrote.
-    QString saveIntoPrivateFolder(FileSlots& s, PropertyList& save);
-    void verifyWritten(const QString& written, const QString& target);
+    void runLoop(GuardedProcedure& g);
+    RunSummary runFiles(int count);
 
     JobList& jobs_;
     RunView& view_;
-    OfficeBridge& bridge_;
+    std::unique_ptr<OfficePool> ownPool_;
+    OfficePool& pool_;
+    // An office lent by the caller is the caller's to check: asking it before every file
+    // would add calls the caller did not make.
+    const bool checkOffices_;
     Dialogs& dialogs_;
     ErrorReporter& reporter_;
-    QChar separator_;
     FileSystem& files_;
     RunResults results_;
+    FileSteps steps_;
     QList<std::pair<QString, QString>> taken_;
     bool converting_ = false;
     RunSummary summary_;

@@ -123,6 +123,10 @@ QList<OfficePool::Check> OfficePool::reach(int count) {
     return checks;
 }
 
+bool OfficePool::isRunning(int index) const {
+    return offices_.at(index)->office->runId() != 0;
+}
+
 OfficeBridge& OfficePool::bridge(int index) {
     return offices_.at(index)->timing;
 }

@@ -106,6 +106,8 @@ class OfficePool {
     // An office is restarted before the file that would take it past this many; 0: never.
     void setRestartAfter(int files) { restartAfter_ = files; }
 
+    // Whether the office is started (its run is known); an office never reached is not.
+    bool isRunning(int index) const;
     // The office's bridge, through which its time in the office is measured.
     OfficeBridge& bridge(int index);
     // Before each file: restarts the office when it is due, reaches it, and counts the file

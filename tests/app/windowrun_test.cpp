@@ -86,7 +86,8 @@ TEST_F(WindowRun, TwoOfficesShowTheSameBoxesInTheSameOrderAsOne) {
         << "one office did it all";
 }
 
-// While both offices load their first file, the user picks a folder, adds a row and presses
+// While the first file loads and the second has started (the second office waits to start
+// until the first file is in its office), the user picks a folder, adds a row and presses
 // "Clear List": the files already started keep their options, the later one takes the new
 // folder, the new row waits for the next run, and the list is not cleared.
 TEST_F(WindowRun, WhatTheUserDoesMidRunAppliesToTheFilesNotYetStarted) {
@@ -96,20 +97,17 @@ TEST_F(WindowRun, WhatTheUserDoesMidRunAppliesToTheFilesNotYetStarted) {
     const QString into = folder.filePath(QStringLiteral("into"));
     ASSERT_TRUE(QDir().mkpath(into));
     QSemaphore gate;
-    std::atomic<int> loading{0};
     for (FakeBridge& bridge : bridges) {
         bridge.onCall = [&](const FakeBridge::Call& call) {
-            if (call.name != QLatin1String("loadComponentFromURL") || call.url.contains("c.odp"))
+            if (call.name != QLatin1String("loadComponentFromURL") || !call.url.contains("a.odp"))
                 return;
-            if (++loading == 2) {
-                QMetaObject::invokeMethod(&w, [&] {
-                    testing::controlOf<QRadioButton>(w, "Option1")->setChecked(true);
-                    testing::controlOf<QLineEdit>(w, "Text1")->setText(into);
-                    w.jobList().append(source(QStringLiteral("late.odp")));
-                    testing::controlOf<QPushButton>(w, "PushButton8")->click();
-                    gate.release(2);
-                });
-            }
+            QMetaObject::invokeMethod(&w, [&] {
+                testing::controlOf<QRadioButton>(w, "Option1")->setChecked(true);
+                testing::controlOf<QLineEdit>(w, "Text1")->setText(into);
+                w.jobList().append(source(QStringLiteral("late.odp")));
+                testing::controlOf<QPushButton>(w, "PushButton8")->click();
+                gate.release();
+            });
             gate.acquire();
         };
     }
@@ -120,6 +118,43 @@ TEST_F(WindowRun, WhatTheUserDoesMidRunAppliesToTheFilesNotYetStarted) {
     EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("late.ppt"))));
     EXPECT_EQ(w.jobList().count(), 4);
     EXPECT_TRUE(reporter.reports.isEmpty()) << reportsSeen().join(QLatin1Char('\n')).toStdString();
+}
+
+// A folder added while the first file converts ends with the run still busy: "Clear List" is
+// refused, every row the run was given is converted, and the added rows wait for the next run.
+TEST_F(WindowRun, AFolderAddedMidRunLeavesTheWindowBusyAndLosesNoFile) {
+    MainWindow& w = window(1);
+    for (const char* name : {"long.odp", "m01.odp", "m02.odp", "m03.odp"})
+        w.jobList().append(source(QLatin1String(name)));
+    const QString added = folder.filePath(QStringLiteral("added"));
+    for (const char* name : {"z1.odp", "z2.odp"})
+        testing::writeTestFile(added + QLatin1Char('/') + QLatin1String(name), "presentation");
+    dialogs.inputAnswers << QStringLiteral("odp");
+    dialogs.folderAnswers << added;
+    QSemaphore gate;
+    bool busyAfterAdd = false;
+    int rowsAfterClear = 0;
+    bridges.front().onCall = [&](const FakeBridge::Call& call) {
+        if (call.name != QLatin1String("loadComponentFromURL") || !call.url.contains("long.odp"))
+            return;
+        QMetaObject::invokeMethod(&w, [&] {
+            testing::controlOf<QPushButton>(w, "PushButton4")->click();
+            busyAfterAdd = w.isBusy();
+            testing::controlOf<QPushButton>(w, "PushButton8")->click();
+            rowsAfterClear = w.jobList().count();
+            gate.release();
+        });
+        gate.acquire();
+    };
+    start();
+
+    EXPECT_TRUE(busyAfterAdd);
+    EXPECT_EQ(rowsAfterClear, 6);
+    for (const char* name : {"long.ppt", "m01.ppt", "m02.ppt", "m03.ppt"})
+        EXPECT_TRUE(QFile::exists(folder.filePath(QLatin1String(name)))) << name;
+    EXPECT_FALSE(QFile::exists(added + QStringLiteral("/z1.ppt")));
+    EXPECT_TRUE(reporter.reports.isEmpty()) << reportsSeen().join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(w.isBusy());
 }
 
 TEST(WindowOfficeCount, FollowsTheCoresTheMemoryTheFilesAndTheSetting) {

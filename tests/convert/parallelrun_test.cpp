@@ -10,8 +10,8 @@
 #include <thread>
 
 #include "common/programexit.h"
+#include "convert/batchrun.h"
 #include "convert/officepool.h"
-#include "convert/parallelrun.h"
 #include "runfixture.h"
 #include "support/fakeoffice.h"
 
@@ -130,10 +130,10 @@ class Bench {
     }
 
     Outcome parallel(int restartAfter = 200) {
-        BatchRun run(jobs, view, bridges.front(), dialogs, reporter, nativeFileSystem());
+        BatchRun run(jobs, view, pool(), dialogs, reporter, nativeFileSystem());
         pool().setRestartAfter(restartAfter);
-        ParallelRun parallel(run, jobs, view, pool(), everyOffice(), reporter);
-        parallel.onNotice = [this](const QString& text) { notices << text; };
+        run.officesFor = [this](int) { return everyOffice(); };
+        run.onNotice = [this](const QString& text) { notices << text; };
         return outcome(run.start());
     }
 
@@ -228,15 +228,15 @@ TEST(ParallelRunTest, TheCallerSeesFilesStartInOrderAndEachEndAsOneBlock) {
     bench.reporter.onReport = [&](const RecordingReporter::Report& r) {
         note(QStringLiteral("report %1 %2").arg(r.step).arg(r.description));
     };
-    BatchRun run(bench.jobs, bench.view, bench.bridges.front(), bench.dialogs, bench.reporter,
+    BatchRun run(bench.jobs, bench.view, bench.pool(), bench.dialogs, bench.reporter,
                  nativeFileSystem());
+    run.officesFor = [](int) { return QList<int>{0, 1}; };
     run.onFileStarted = [&](int index, int count, const QString& source) {
         note(QStringLiteral("start %1/%2 %3").arg(index).arg(count).arg(GetFileName(source)));
     };
     run.onFileFinished = [&](int, const QString& source, bool converted) {
         note(QStringLiteral("end %1 %2").arg(GetFileName(source)).arg(converted));
     };
-    ParallelRun parallel(run, bench.jobs, bench.view, bench.pool(), {0, 1}, bench.reporter);
     run.start();
 
     EXPECT_FALSE(elsewhere);
@@ -251,6 +251,90 @@ TEST(ParallelRunTest, TheCallerSeesFilesStartInOrderAndEachEndAsOneBlock) {
     EXPECT_EQ(block.takeFirst(), QStringLiteral("report 134 cannot load e.odp"));
     for (const QString& line : block)
         EXPECT_TRUE(line.startsWith(QStringLiteral("report 1"))) << line.toStdString();
+}
+
+// Six files of one name in six folders, saved beside their sources, cannot meet: the second
+// office takes one while the first converts another. After the first (which the second office
+// waits for before it starts), each load waits up to 2 s for another to overlap it.
+TEST(ParallelRunTest, OnlyFilesWhoseResultsMeetWaitForEachOther) {
+    Scenario s{"SameNameBeside"};
+    for (int i = 1; i <= 6; ++i)
+        s.rows << QStringLiteral("f%1/talk.odp").arg(i);
+    Bench bench(s, 2);
+    std::atomic<int> loads{0};
+    std::atomic<int> loading{0};
+    std::atomic<bool> overlapped{false};
+    for (FakeBridge& bridge : bench.bridges) {
+        const auto before = bridge.onCall;
+        bridge.onCall = [&, before](const FakeBridge::Call& call) {
+            before(call);
+            if (call.name != QLatin1String("loadComponentFromURL") || ++loads == 1)
+                return;
+            ++loading;
+            for (int i = 0; i < 200 && !overlapped; ++i) {
+                overlapped = loading >= 2;
+                std::this_thread::sleep_for(10ms);
+            }
+            --loading;
+        };
+    }
+
+    EXPECT_EQ(bench.parallel().converted, 6);
+    EXPECT_TRUE(overlapped);
+}
+
+// With several offices the bar names a file that is converting, not the last one started; its
+// value follows the files that have ended; and a file's reports show under its own name.
+TEST(ParallelRunTest, TheBarFollowsTheFilesThatEndedAndNamesTheOneItShows) {
+    Bench bench(Scenario{"Bar", {"a.odp", "b.odp", "c.odp", "d.odp"}, false, {"b.odp"}}, 2);
+    for (FakeBridge& bridge : bench.bridges) {
+        const auto before = bridge.onCall;
+        bridge.onCall = [before](const FakeBridge::Call& call) {
+            before(call);
+            if (call.name == QLatin1String("loadComponentFromURL") && call.url.endsWith("a.odp"))
+                std::this_thread::sleep_for(300ms);
+        };
+    }
+    const auto barText = [&] {
+        const QStringList texts = bench.view.events.filter(QRegularExpression("^text "));
+        return texts.isEmpty() ? QString() : texts.last();
+    };
+    QStringList barAtReports;
+    bench.reporter.onReport = [&](const RecordingReporter::Report&) { barAtReports << barText(); };
+    QList<double> valueAtEnds;
+    BatchRun run(bench.jobs, bench.view, bench.pool(), bench.dialogs, bench.reporter,
+                 nativeFileSystem());
+    run.officesFor = [](int) { return QList<int>{0, 1}; };
+    run.onFileFinished = [&](int, const QString&, bool) {
+        valueAtEnds << bench.view.values.last();
+    };
+    run.start();
+
+    EXPECT_EQ(bench.view.events.filter(QRegularExpression("^text ")).value(0),
+              QStringLiteral("text Processing: a.odp"));
+    ASSERT_FALSE(barAtReports.isEmpty());
+    for (const QString& text : barAtReports)
+        EXPECT_EQ(text, QStringLiteral("text Processing: b.odp"));
+    EXPECT_EQ(valueAtEnds, (QList<double>{25, 50, 75, 100}));
+}
+
+// Rows gone at the first file's events (the list cleared) end as they start, one after the
+// other: a long list must not deepen the stack.
+TEST(ParallelRunTest, ALongListClearedMidRunEndsEveryRowWithoutDeepeningTheStack) {
+    Bench bench(Scenario{"Cleared", {"a.odp"}}, 2);
+    constexpr int kRows = 20000;
+    for (int i = 1; i < kRows; ++i)
+        bench.jobs.append(bench.dir.filePath(QStringLiteral("r%1.odp").arg(i)));
+    bench.view.onEvents = [&](int turn) {
+        if (turn == 1)
+            bench.jobs.clear();
+    };
+
+    const Outcome o = bench.parallel();
+
+    EXPECT_EQ(o.attempted, kRows);
+    EXPECT_EQ(o.converted, 1);
+    EXPECT_EQ(o.reportCount, 2 * (kRows - 1));
 }
 
 struct RestartCase {

@@ -8,7 +8,8 @@
 #include <signal.h>
 #include <sys/wait.h>
 
-#include "convert/parallelrun.h"
+#include "convert/batchrun.h"
+#include "convert/officepool.h"
 #include "convert/runview.h"
 #include "joblist/joblist.h"
 #include "officefixture.h"
@@ -126,9 +127,9 @@ class SharedRunTest : public OfficeSuite {
             EXPECT_TRUE(check.usable()) << check.reason.toStdString();
             offices << static_cast<int>(offices.size());
         }
-        BatchRun batch(jobs, view, pool.bridge(0), dialogs, reporter, nativeFileSystem());
+        BatchRun batch(jobs, view, pool, dialogs, reporter, nativeFileSystem());
         batch.onFileStarted = [this](int, int, const QString& source) { started << source; };
-        ParallelRun parallel(batch, jobs, view, pool, offices, reporter);
+        batch.officesFor = [offices](int) { return offices; };
         return batch.start();
     }
 

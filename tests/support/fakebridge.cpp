@@ -12,7 +12,7 @@ namespace slate {
 
 class FakeBridge::Object : public OfficeObject {
   public:
-    Object(QString label, QString url, std::shared_ptr<int> live)
+    Object(QString label, QString url, std::shared_ptr<std::atomic<int>> live)
         : label(std::move(label)), url(std::move(url)), live_(std::move(live)) {
         ++*live_;
     }
@@ -22,7 +22,7 @@ class FakeBridge::Object : public OfficeObject {
     const QString url;
 
   private:
-    std::shared_ptr<int> live_;
+    std::shared_ptr<std::atomic<int>> live_;
 };
 
 namespace {
@@ -67,7 +67,8 @@ QString FakeBridge::Call::text() const {
     return name + QLatin1Char('(') + args.join(QStringLiteral(", ")) + QLatin1Char(')');
 }
 
-FakeBridge::FakeBridge() : writeTarget(writeLocalFile), live_(std::make_shared<int>(0)) {}
+FakeBridge::FakeBridge()
+    : writeTarget(writeLocalFile), live_(std::make_shared<std::atomic<int>>(0)) {}
 
 FakeBridge::~FakeBridge() {
     release();

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -125,7 +126,7 @@ class FakeBridge : public OfficeBridge {
     std::chrono::milliseconds hangTimeout_{std::chrono::seconds(30)};
     bool released_ = false;
     int hanging_ = 0;
-    std::shared_ptr<int> live_;
+    std::shared_ptr<std::atomic<int>> live_;
 };
 
 QString describe(const PropertyList& properties);

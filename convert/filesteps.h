@@ -1,0 +1,100 @@
+// SPDX-FileCopyrightText: 2026 The Slatemere Converter developers
+// SPDX-License-Identifier: MIT
+
+#pragma once
+
+#include <QChar>
+#include <QString>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "convert/officebridge.h"
+#include "convert/runview.h"
+
+namespace slate {
+
+class FileSystem;
+class GuardedProcedure;
+class JobList;
+class RunResults;
+class SaveFolder;
+
+// Everything one file's steps produce. A fresh set for every file: a step that fails leaves
+// its slot empty instead of handing the previous file's object or path to the next steps.
+struct FileSlots {
+    FileSlots();
+    ~FileSlots();
+    FileSlots(FileSlots&&) noexcept;
+    FileSlots& operator=(FileSlots&&) noexcept;
+
+    QString source;
+    QString fileName;
+    QString extension;
+    QString basePath;
+    QString outputPath;
+    QString targetUrl;
+    OfficeRef serviceManager;
+    OfficeRef desktop;
+    OfficeRef document;
+    OfficeRef dispatchHelper;
+    OfficeRef controller;
+    OfficeRef frame;
+    std::array<std::optional<PropertyValue>, 3> saveProperties;
+    // Where the office writes before the result takes its name.
+    std::unique_ptr<SaveFolder> saveFolder;
+    bool converted = false;
+};
+
+// One file's steps, 110 to 166, written once. The run calls them in three parts: the first
+// and the last on the thread that started the run, because they touch the list and the view;
+// the office's part on the thread of the office that converts the file.
+class FileSteps {
+  public:
+    FileSteps(JobList& jobs, RunView& view, FileSystem& files, RunResults& results,
+              QChar separator);
+
+    // How step 112 and 114 show a file: the bar's value (`done` of the rows now, in hundreds)
+    // and whether the bar names it.
+    struct Showing {
+        double done = 0;
+        bool name = true;
+    };
+    // 110 to 128, on the run's thread, letting the window's events run at 116. False when the
+    // row is gone; the file then has nothing for an office and goes straight to finish().
+    bool start(GuardedProcedure& g, FileSlots& s, int index, const Showing& showing);
+    // 130 to 164 on the office's thread, with the output options taken as the file started.
+    // `loaded` runs once the office has the document open (or has failed to open it).
+    void convert(GuardedProcedure& g, FileSlots& s, OfficeBridge& bridge,
+                 const OutputChoice& choice, const std::function<void()>& loaded = {});
+    // 166, on the run's thread.
+    void finish(GuardedProcedure& g, FileSlots& s);
+
+    QChar separator() const { return separator_; }
+
+  private:
+    bool readRow(GuardedProcedure& g, FileSlots& s, int index, const Showing& showing);
+    void planBasePath(GuardedProcedure& g, FileSlots& s);
+    void openDocument(GuardedProcedure& g, FileSlots& s, OfficeBridge& bridge);
+    void planOutputPath(GuardedProcedure& g, FileSlots& s, const OutputChoice& choice);
+    void prepareSave(GuardedProcedure& g, FileSlots& s, OfficeBridge& bridge);
+    void saveAndVerify(FileSlots& s, OfficeBridge& bridge);
+
+    void refuseMissingSource(const QString& source);
+    void refuseEmptySource(const QString& source);
+    void refuseOverwrites(const FileSlots& s);
+    static PropertyList saveProperties(const FileSlots& s);
+    // Has the office save into a fresh private folder; the path of the file it wrote.
+    QString saveIntoPrivateFolder(FileSlots& s, OfficeBridge& bridge, PropertyList& save);
+    void verifyWritten(const QString& written, const QString& target);
+
+    JobList& jobs_;
+    RunView& view_;
+    FileSystem& files_;
+    RunResults& results_;
+    QChar separator_;
+};
+
+}  // namespace slate
