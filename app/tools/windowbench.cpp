@@ -3,7 +3,8 @@
 
 // Drives the real window offscreen for the benchmark and the tests: lists the files named on
 // the command line, chooses the output folder, clicks "Start Converting" and says how long the
-// run took and the longest time the window did not handle its events.
+// run took, when its first result appeared and the longest time the window did not handle its
+// events.
 //
 //   slate-window-bench OUTPUT-FOLDER FILE... [--close-after MS]
 //
@@ -114,21 +115,32 @@ int main(int argc, char* argv[]) {
                               QDir::toNativeSeparators(slate::ProgramFolder()), &offices});
     window.Form_Load();
     window.findChild<QRadioButton*>(QStringLiteral("Option1"))->setChecked(true);
-    window.findChild<QLineEdit*>(QStringLiteral("Text1"))
-        ->setText(QDir(args.takeFirst()).absolutePath());
+    const QDir outputFolder(args.takeFirst());
+    window.findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(outputFolder.absolutePath());
     for (const QString& file : args)
         window.jobList().append(QFileInfo(file).absoluteFilePath());
     window.show();
 
     StallMeter stalls(5);
     QElapsedTimer clock;
+    // A result takes its name in one step, so the first name seen is a whole file.
+    double firstResult = -1;
+    QTimer results;
+    QObject::connect(&results, &QTimer::timeout, &window, [&] {
+        if (!outputFolder.entryList({QStringLiteral("*.ppt")}, QDir::Files).isEmpty()) {
+            firstResult = clock.nsecsElapsed() / 1e9;
+            results.stop();
+        }
+    });
     QTimer::singleShot(0, &window, [&] {
         stalls.start();
+        results.start(5);
         if (closeAfter >= 0)
             QTimer::singleShot(closeAfter, &window, [&] { window.close(); });
         clock.start();
         window.findChild<QPushButton*>(QStringLiteral("PushButton2"))->click();
         out << "window-seconds " << clock.nsecsElapsed() / 1e9 << "\n";
+        out << "first-result-seconds " << firstResult << "\n";
         out << "longest-stall-ms " << stalls.longestMs() << "\n";
         out << "reports " << reporter.count << "\n";
         out.flush();

@@ -146,6 +146,11 @@ TEST_F(WindowOnTwoOffices, AnOfficeKilledMidRunFailsTheFileItHeldAndTheRestConve
         }
     });
     watch.start(20);
+    // Each report shows while the bar names the file it is about.
+    QStringList barAtReports;
+    reporter.onReport = [&](const auto&) {
+        barAtReports << controlOf<QProgressBar>(*window, "ProgressBar1")->text();
+    };
     QTest::mouseClick(controlOf<QPushButton>(*window, "PushButton2"), Qt::LeftButton);
     watch.stop();
 
@@ -158,6 +163,8 @@ TEST_F(WindowOnTwoOffices, AnOfficeKilledMidRunFailsTheFileItHeldAndTheRestConve
     if (!reporter.reports.isEmpty()) {
         EXPECT_FALSE(isPowerPoint97File(path(QStringLiteral("deck2.ppt"))));
     }
+    for (const QString& bar : barAtReports)
+        EXPECT_EQ(bar, QStringLiteral("Processing: deck2.odp"));
     EXPECT_EQ(dialogs.messageTexts().last(), QStringLiteral("Done."));
 }
 
