@@ -66,6 +66,8 @@ struct BatchRun::FileSlots {
     // Where the office writes before the result takes its name; it goes with the slots, so
     // after the document is closed.
     std::unique_ptr<SaveFolder> saveFolder;
+    // The source's modification time as the office began to read it.
+    std::optional<FileTime> sourceTime;
     bool converted = false;
 };
 
@@ -280,6 +282,7 @@ void BatchRun::openDocument(GuardedProcedure& g, FileSlots& s, bool showBusy) {
            [&] { s.desktop = bridge_.createInstance(s.serviceManager, kDesktopService); });
     g.step(ConvertStep::LoadDocument, [&] {
         refuseEmptySource(s.source);
+        s.sourceTime = files_.modificationTime(s.source);
         try {
             s.document =
                 officecalls::loadHidden(bridge_, s.desktop, fileUrlFromPath(s.source, separator_));
@@ -402,6 +405,10 @@ void BatchRun::saveAndVerify(FileSlots& s) {
         // is replaced instead of written through.
         const QString written = saveIntoPrivateFolder(s, save);
         verifyWritten(written, s.outputPath);
+        // The result carries the time of the source it was made from, so --update converts a
+        // source changed during its conversion again. Stamped before it takes its name.
+        if (s.sourceTime)
+            files_.setModificationTime(written, *s.sourceTime);
         const WriteProblem moved = files_.replace(written, s.outputPath);
         if (moved != WriteProblem::None) {
             throw AppError(

@@ -418,6 +418,20 @@ class PosixFileSystem : public FileSystem {
         return FileId{static_cast<quint64>(info.st_dev), static_cast<quint64>(info.st_ino)};
     }
 
+    std::optional<FileTime> modificationTime(const QString& path) override {
+        struct stat info {};
+        if (path.isEmpty() || ::stat(encodePath(path).constData(), &info) != 0)
+            return std::nullopt;
+        return FileTime{qint64(info.st_mtim.tv_sec), qint64(info.st_mtim.tv_nsec)};
+    }
+
+    bool setModificationTime(const QString& path, FileTime time) override {
+        const struct timespec times[2] = {{0, UTIME_OMIT},
+                                          {time_t(time.seconds), long(time.nanoseconds)}};
+        return !path.isEmpty() &&
+               ::utimensat(AT_FDCWD, encodePath(path).constData(), times, 0) == 0;
+    }
+
     QByteArray head(const QString& path, int count) override {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
