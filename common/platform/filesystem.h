@@ -142,8 +142,9 @@ class FileSystem {
     // followed. Never throws.
     virtual void removeSaveFolder(const QString& path) = 0;
     // Removes the save folders inside `folder` that a program left when it was killed, as far
-    // as their owner can be shown to be gone; those of running programs and of other hosts
-    // stay. How many were removed. Never throws.
+    // as their owner can be shown to be gone, on whatever host it ran: its lock on the folder
+    // is free, or, for a folder without one, its process has ended on this machine or the
+    // folder is a day old. How many were removed. Never throws.
     virtual int removeAbandonedSaveFolders(const QString& folder) = 0;
     // Puts the finished file `from` in the place of `to` in one step: whoever looks at `to`
     // sees either the old file or the new one. A link at `to` is replaced, never written through.

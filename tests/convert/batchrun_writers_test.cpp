@@ -3,10 +3,13 @@
 
 #include <QUrl>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <ctime>
 #include <thread>
 #include <vector>
 
@@ -173,18 +176,53 @@ TEST(ManyWritersTest, ThreeRunsIntoOneFolderRefuseNothing) {
     EXPECT_EQ(QDir(out).entryList(QDir::Files | QDir::Hidden).size(), kSources);
 }
 
-// A save folder beside the one this program has open, its owner differing in one part of
-// what the name records (host, boot, pid namespace, pid, start), or made by a program that
-// was killed.
+// A save folder beside the one this program has open: made by a program that was killed or
+// still runs, or only named as if made by another owner, differing in one part of what the
+// name records (host, boot, pid namespace, pid, start).
+enum class Maker { NameOnly, KilledProgram, RunningProgram };
+
 struct LeftFolderCase {
     const char* name;
-    int part;  // of the owner as the name records it; -1: a killed program's; -2: another form
+    Maker maker;
+    int part;  // of the owner's name to change; -1: none; -2: the whole name is `value`
     const char* value;
+    int ageHours;  // of a folder that is only named
     bool removed;
 };
 
 void PrintTo(const LeftFolderCase& c, std::ostream* os) {
     *os << c.name;
+}
+
+// Makes a save folder in a child program, which is killed or left running; its path.
+QString childsSaveFolder(const QString& folder, bool kill, pid_t* running) {
+    int report[2];
+    if (::pipe(report) != 0)
+        return {};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        WriteProblem problem = WriteProblem::None;
+        const QByteArray made = nativeFileSystem().createSaveFolder(folder, &problem).toUtf8();
+        writeTestFile(QString::fromUtf8(made) + QStringLiteral("/lu1.tmp"), "half");
+        [[maybe_unused]] const ssize_t sent = ::write(report[1], made.constData(), made.size());
+        ::close(report[1]);
+        if (kill)
+            ::kill(::getpid(), SIGKILL);
+        ::pause();
+        ::_exit(0);
+    }
+    ::close(report[1]);
+    QByteArray made;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(report[0], buffer, sizeof buffer)) > 0;)
+        made.append(buffer, got);
+    ::close(report[0]);
+    int status = 0;
+    if (kill)
+        ::waitpid(child, &status, 0);
+    else
+        *running = child;
+    return QString::fromUtf8(made);
 }
 
 class LeftFolderTest : public ::testing::TestWithParam<LeftFolderCase> {};
@@ -196,31 +234,26 @@ TEST_P(LeftFolderTest, TheFirstSaveIntoAFolderRemovesOnlyWhatProvablyGoneProgram
     WriteProblem problem = WriteProblem::None;
     const QString own = fs.createSaveFolder(dir.path(), &problem);
     ASSERT_FALSE(own.isEmpty());
-    QString left;
-    if (c.part == -1) {
-        const pid_t child = ::fork();
-        if (child == 0) {
-            WriteProblem childProblem = WriteProblem::None;
-            const QString folder = fs.createSaveFolder(dir.path(), &childProblem);
-            writeTestFile(folder + QStringLiteral("/lu1.tmp"), "half");
-            ::kill(::getpid(), SIGKILL);
-        }
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        for (const QString& name : QDir(dir.path()).entryList(QDir::Dirs | QDir::Hidden)) {
-            if (dir.filePath(name) != own && name.startsWith(QLatin1String(".slatemere-save-")))
-                left = dir.filePath(name);
-        }
-        ASSERT_FALSE(left.isEmpty());
-    } else {
-        QStringList parts = QFileInfo(own).fileName().split(QLatin1Char('~'));
-        ASSERT_EQ(parts.size(), 6);
+    pid_t running = 0;
+    const QString made =
+        c.maker == Maker::NameOnly
+            ? own
+            : childsSaveFolder(dir.path(), c.maker == Maker::KilledProgram, &running);
+    ASSERT_FALSE(made.isEmpty());
+    QStringList parts = QFileInfo(made).fileName().split(QLatin1Char('~'));
+    ASSERT_EQ(parts.size(), 6);
+    if (c.maker == Maker::NameOnly)
         parts[5] = QStringLiteral("other1");
-        if (c.part >= 0 && c.value)
-            parts[c.part] = QString::fromUtf8(c.value);
-        left = c.part == -2 ? dir.filePath(QString::fromUtf8(c.value))
-                            : dir.filePath(parts.join(QLatin1Char('~')));
+    if (c.part >= 0 && c.value)
+        parts[c.part] = QString::fromUtf8(c.value);
+    const QString left = c.part == -2 ? dir.filePath(QString::fromUtf8(c.value))
+                                      : dir.filePath(parts.join(QLatin1Char('~')));
+    if (c.maker == Maker::NameOnly) {
         writeTestFile(left + QStringLiteral("/lu1.tmp"), "half");
+        const struct timespec age[2] = {{0, UTIME_OMIT}, {::time(nullptr) - c.ageHours * 3600, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, left.toUtf8().constData(), age, 0), 0);
+    } else if (left != made) {
+        ASSERT_TRUE(QDir().rename(made, left));
     }
 
     { SaveFolder next(fs, dir.path()); }
@@ -228,17 +261,33 @@ TEST_P(LeftFolderTest, TheFirstSaveIntoAFolderRemovesOnlyWhatProvablyGoneProgram
     EXPECT_EQ(QFileInfo::exists(left), !c.removed);
     EXPECT_TRUE(QFileInfo::exists(own));
     fs.removeSaveFolder(own);
+    if (running != 0) {
+        ::kill(running, SIGKILL);
+        ::waitpid(running, nullptr, 0);
+    }
 }
+
+constexpr const char* kOtherBoot = "00000000000000000000000000000000";
 
 INSTANTIATE_TEST_SUITE_P(
     Owners, LeftFolderTest,
-    ::testing::Values(LeftFolderCase{"KilledProgram", -1, "", true},
-                      LeftFolderCase{"EarlierBoot", 1, "00000000000000000000000000000000", true},
-                      LeftFolderCase{"PidUsedAgain", 4, "1", true},
-                      LeftFolderCase{"RunningProgram", 0, nullptr, false},
-                      LeftFolderCase{"AnotherHost", 0, ".slatemere-save-elsewhere", false},
-                      LeftFolderCase{"AnotherPidNamespace", 2, "1", false},
-                      LeftFolderCase{"AnotherForm", -2, ".slatemere-save-Ab12Cd", false}),
+    ::testing::Values(
+        LeftFolderCase{"KilledProgram", Maker::KilledProgram, -1, "", 0, true},
+        // A retried pod: its name and boot are new, but the lock shows the old one has gone.
+        LeftFolderCase{"KilledOnAnotherHost", Maker::KilledProgram, 0, ".slatemere-save-pod-a", 0,
+                       true},
+        // A clone with this host's name: its boot differs, but it holds its lock.
+        LeftFolderCase{"RunningOnAClone", Maker::RunningProgram, 1, kOtherBoot, 0, false},
+        LeftFolderCase{"RunningProgram", Maker::RunningProgram, -1, "", 0, false},
+        // Folders without a lock, as older versions made them.
+        LeftFolderCase{"EarlierBootWithoutLock", Maker::NameOnly, 1, kOtherBoot, 0, false},
+        LeftFolderCase{"PidUsedAgain", Maker::NameOnly, 4, "1", 0, true},
+        LeftFolderCase{"RunningWithoutLock", Maker::NameOnly, 0, nullptr, 0, false},
+        LeftFolderCase{"AnotherHost", Maker::NameOnly, 0, ".slatemere-save-elsewhere", 0, false},
+        LeftFolderCase{"AnotherHostLongAgo", Maker::NameOnly, 0, ".slatemere-save-elsewhere", 30,
+                       true},
+        LeftFolderCase{"AnotherPidNamespace", Maker::NameOnly, 2, "1", 0, false},
+        LeftFolderCase{"AnotherForm", Maker::NameOnly, -2, ".slatemere-save-Ab12Cd", 30, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
