@@ -1,11 +1,15 @@
 // SPDX-FileCopyrightText: 2026 The Slatemere Converter developers
 // SPDX-License-Identifier: MIT
 
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QThread>
+
+#include <functional>
 
 #include <netinet/in.h>
 #include <signal.h>
@@ -150,6 +154,60 @@ TEST_F(OfficeLifecycleTest, AnOfficeIsPreparedOnlyAfterTheOneBeforeItHasEnded) {
     EXPECT_FALSE(QFile::exists(leftover));
     bridge.shutdown();
 }
+
+// An office ended on a signal leaves the socket files of its pipes in /tmp: the one it accepts
+// connections on and the one named by its profile. None stays once it has ended, however.
+struct OfficeEndCase {
+    const char* name;
+    std::function<void(UnoBridge&)> end;
+};
+
+void PrintTo(const OfficeEndCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class PipeFileTest : public OfficeSuite, public ::testing::WithParamInterface<OfficeEndCase> {
+  protected:
+    // The pipe files made since the test began.
+    QStringList newPipeFiles() const {
+        const QStringList patterns{
+            QStringLiteral("OSL_PIPE_%1_slatemere-%2-*").arg(::getuid()).arg(::getpid()),
+            QStringLiteral("OSL_PIPE_%1_SingleOfficeIPC_*").arg(::getuid())};
+        QStringList files;
+        for (const QFileInfo& file :
+             QDir(QStringLiteral("/tmp"))
+                 .entryInfoList(patterns, QDir::AllEntries | QDir::System)) {
+            if (file.lastModified() >= began_)
+                files << file.fileName();
+        }
+        return files;
+    }
+
+  private:
+    const QDateTime began_ = QDateTime::currentDateTime().addMSecs(-1);
+};
+
+TEST_P(PipeFileTest, NoneIsLeftOnceTheOfficeHasEnded) {
+    UnoBridge own(testOfficeOptions());
+    own.obtainServiceManager();
+    ASSERT_EQ(newPipeFiles().size(), 2);
+
+    GetParam().end(own);
+
+    EXPECT_EQ(newPipeFiles(), QStringList{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, PipeFileTest,
+    ::testing::Values(OfficeEndCase{"Shutdown", [](UnoBridge& b) { b.shutdown(); }},
+                      OfficeEndCase{"EndedForGood", [](UnoBridge& b) { b.endForGood(); }},
+                      OfficeEndCase{"KilledAndReplaced",
+                                    [](UnoBridge& b) {
+                                        ::kill(static_cast<pid_t>(b.officeProcessId()), SIGKILL);
+                                        b.obtainServiceManager();
+                                        b.shutdown();
+                                    }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(OfficeLifecycleTest, RunningOfficeIsUsedButNeverStopped) {
     const qint64 office = runningOffice();
