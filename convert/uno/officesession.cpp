@@ -298,7 +298,11 @@ bool OfficeSession::launchAndConnect(const QString& program,
     if (environment.contains(cacheHome) && !QDir::isAbsolutePath(environment.value(cacheHome)))
         environment.remove(cacheHome);
     environment.insert(QStringLiteral("SAL_ENABLE_FILE_LOCKING"), QStringLiteral("1"));
-    const QString temp = slot_->freshTempFolder();
+    // Made only while the program is not ending: the exit clears the folder once, after it has
+    // closed the process, and a folder made after that would stay.
+    QString temp;
+    if (!process_.whileOpen([&] { temp = slot_->freshTempFolder(); }))
+        throw OfficeUnavailableError(kCannotStart + QStringLiteral("the program is ending"));
     if (!temp.isEmpty())
         environment.insert(QStringLiteral("TMPDIR"), temp);
     const QString profileUrl =

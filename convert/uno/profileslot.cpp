@@ -92,13 +92,13 @@ ProfileSlot::ProfileSlot(QString baseDir, int number, std::unique_ptr<QLockFile>
 }
 
 ProfileSlot::~ProfileSlot() {
+    // The slot is given up only once its office has ended, so its temporary files go here,
+    // still under the lock. A program ending on a signal may give its slots up while its exit
+    // hooks run, and it ends as soon as no hook is left: they go before the hook does.
+    QDir(profilePath() + QStringLiteral(".tmp")).removeRecursively();
     program::removeExitHook(exitHook_);
     // Stops renewing before the lock goes, so no renewal recreates a removed lock file.
     renewal_.reset();
-    // The slot is given up only once its office has ended. Its temporary files go here too:
-    // a program ending on a signal may give its slots up before the exit hook above runs,
-    // and the hook then never runs. Still under the lock, so no other copy is using them.
-    QDir(profilePath() + QStringLiteral(".tmp")).removeRecursively();
 }
 
 std::unique_ptr<ProfileSlot> ProfileSlot::acquire(const QString& baseDir, int slotCount,
