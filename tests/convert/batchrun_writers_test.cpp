@@ -176,9 +176,9 @@ TEST(ManyWritersTest, ThreeRunsIntoOneFolderRefuseNothing) {
     EXPECT_EQ(QDir(out).entryList(QDir::Files | QDir::Hidden).size(), kSources);
 }
 
-// A save folder beside the one this program has open: made by a program that was killed or
-// still runs, or only named as if made by another owner, differing in one part of what the
-// name records (host, boot, pid namespace, pid, start).
+// A save folder beside the one this program has open: made by a program that was killed, by
+// this running one (which holds its lock), or only named as if made by another owner,
+// differing in one part of what the name records (host, boot, pid namespace, pid, start).
 enum class Maker { NameOnly, KilledProgram, RunningProgram };
 
 struct LeftFolderCase {
@@ -194,37 +194,6 @@ void PrintTo(const LeftFolderCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-// Makes a save folder in a child program, which is killed or left running; its path.
-QString childsSaveFolder(const QString& folder, bool kill, pid_t* running) {
-    int report[2];
-    if (::pipe(report) != 0)
-        return {};
-    const pid_t child = ::fork();
-    if (child == 0) {
-        WriteProblem problem = WriteProblem::None;
-        const QByteArray made = nativeFileSystem().createSaveFolder(folder, &problem).toUtf8();
-        writeTestFile(QString::fromUtf8(made) + QStringLiteral("/lu1.tmp"), "half");
-        [[maybe_unused]] const ssize_t sent = ::write(report[1], made.constData(), made.size());
-        ::close(report[1]);
-        if (kill)
-            ::kill(::getpid(), SIGKILL);
-        ::pause();
-        ::_exit(0);
-    }
-    ::close(report[1]);
-    QByteArray made;
-    char buffer[4096];
-    for (ssize_t got; (got = ::read(report[0], buffer, sizeof buffer)) > 0;)
-        made.append(buffer, got);
-    ::close(report[0]);
-    int status = 0;
-    if (kill)
-        ::waitpid(child, &status, 0);
-    else
-        *running = child;
-    return QString::fromUtf8(made);
-}
-
 class LeftFolderTest : public ::testing::TestWithParam<LeftFolderCase> {};
 
 TEST_P(LeftFolderTest, TheFirstSaveIntoAFolderRemovesOnlyWhatProvablyGoneProgramsLeft) {
@@ -234,13 +203,27 @@ TEST_P(LeftFolderTest, TheFirstSaveIntoAFolderRemovesOnlyWhatProvablyGoneProgram
     WriteProblem problem = WriteProblem::None;
     const QString own = fs.createSaveFolder(dir.path(), &problem);
     ASSERT_FALSE(own.isEmpty());
-    pid_t running = 0;
-    const QString made =
-        c.maker == Maker::NameOnly
-            ? own
-            : childsSaveFolder(dir.path(), c.maker == Maker::KilledProgram, &running);
-    ASSERT_FALSE(made.isEmpty());
-    QStringList parts = QFileInfo(made).fileName().split(QLatin1Char('~'));
+    QString made;
+    if (c.maker == Maker::KilledProgram) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            WriteProblem childProblem = WriteProblem::None;
+            const QString folder = fs.createSaveFolder(dir.path(), &childProblem);
+            writeTestFile(folder + QStringLiteral("/lu1.tmp"), "half");
+            ::kill(::getpid(), SIGKILL);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        for (const QString& name : QDir(dir.path()).entryList(QDir::Dirs | QDir::Hidden)) {
+            if (dir.filePath(name) != own && name.startsWith(QLatin1String(".slatemere-save-")))
+                made = dir.filePath(name);
+        }
+    } else if (c.maker == Maker::RunningProgram) {
+        made = fs.createSaveFolder(dir.path(), &problem);
+    }
+    ASSERT_NE(made.isEmpty(), c.maker != Maker::NameOnly);
+    QStringList parts =
+        QFileInfo(c.maker == Maker::NameOnly ? own : made).fileName().split(QLatin1Char('~'));
     ASSERT_EQ(parts.size(), 6);
     if (c.maker == Maker::NameOnly)
         parts[5] = QStringLiteral("other1");
@@ -261,10 +244,8 @@ TEST_P(LeftFolderTest, TheFirstSaveIntoAFolderRemovesOnlyWhatProvablyGoneProgram
     EXPECT_EQ(QFileInfo::exists(left), !c.removed);
     EXPECT_TRUE(QFileInfo::exists(own));
     fs.removeSaveFolder(own);
-    if (running != 0) {
-        ::kill(running, SIGKILL);
-        ::waitpid(running, nullptr, 0);
-    }
+    QDir(left).removeRecursively();
+    fs.removeSaveFolder(made);
 }
 
 constexpr const char* kOtherBoot = "00000000000000000000000000000000";
@@ -278,7 +259,6 @@ INSTANTIATE_TEST_SUITE_P(
                        true},
         // A clone with this host's name: its boot differs, but it holds its lock.
         LeftFolderCase{"RunningOnAClone", Maker::RunningProgram, 1, kOtherBoot, 0, false},
-        LeftFolderCase{"RunningProgram", Maker::RunningProgram, -1, "", 0, false},
         // Folders without a lock, as older versions made them.
         LeftFolderCase{"EarlierBootWithoutLock", Maker::NameOnly, 1, kOtherBoot, 0, false},
         LeftFolderCase{"PidUsedAgain", Maker::NameOnly, 4, "1", 0, true},

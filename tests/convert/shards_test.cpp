@@ -101,28 +101,26 @@ INSTANTIATE_TEST_SUITE_P(
 // none twice, and the shards stay about equal.
 TEST(ShardPropertyTest, FilesPresentForAllTasksAreConvertedExactlyOnceWhileTheTreeGrows) {
     std::mt19937 random(28);
-    const auto add = [&random](QStringList& tree, const QString& source) {
+    // Short names, so that names meeting on one result, in any case, are common.
+    const auto addFile = [&random](QStringList& tree) {
+        QString name;
+        for (int n = 1 + random() % 3; n > 0; --n)
+            name += QStringLiteral("abAB\u00fc\u00dc").at(random() % 6);
+        const QString source = QStringLiteral("/share/d%1/%2.odp").arg(random() % 3).arg(name);
         if (!tree.contains(source))
             tree.insert(static_cast<int>(random() % (tree.size() + 1)), source);
-    };
-    const auto name = [&random] {
-        static const QString letters = QStringLiteral("abAB\u00fc\u00dc");
-        QString text;
-        for (int n = 1 + random() % 3; n > 0; --n)
-            text += letters.at(random() % letters.size());
-        return text;
     };
     for (int trial = 0; trial < 300; ++trial) {
         const int count = 1 + static_cast<int>(random() % 8);
         const QString folder = random() % 2 ? QStringLiteral("/out") : QString();
         QStringList tree;
         for (int n = random() % 30; n > 0; --n)
-            add(tree, QStringLiteral("/share/%1/%2.odp").arg(name(), name()));
+            addFile(tree);
         const QStringList everyTask = tree;
         QMap<QString, int> conversions;
         for (int task = 0; task < count; ++task) {
             for (int n = random() % 4; n > 0; --n)
-                add(tree, QStringLiteral("/share/%1/%2.odp").arg(name(), name()));
+                addFile(tree);
             for (int i : sourcesOfShard(tree, resultsOf(tree, folder), {task, count}))
                 ++conversions[tree.at(i)];
         }

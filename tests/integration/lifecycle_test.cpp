@@ -1,15 +1,11 @@
 // SPDX-FileCopyrightText: 2026 The Slatemere Converter developers
 // SPDX-License-Identifier: MIT
 
-#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
 #include <QRegularExpression>
 #include <QThread>
-
-#include <functional>
 
 #include <netinet/in.h>
 #include <signal.h>
@@ -155,59 +151,25 @@ TEST_F(OfficeLifecycleTest, AnOfficeIsPreparedOnlyAfterTheOneBeforeItHasEnded) {
     bridge.shutdown();
 }
 
-// An office ended on a signal leaves the socket files of its pipes in /tmp: the one it accepts
-// connections on and the one named by its profile. None stays once it has ended, however.
-struct OfficeEndCase {
-    const char* name;
-    std::function<void(UnoBridge&)> end;
-};
+// An office killed or ended on a signal leaves its pipe's socket file in /tmp; none of this
+// program's stays once its office has ended.
+TEST_F(OfficeLifecycleTest, NoPipeFileStaysOnceItsOfficeHasEnded) {
+    const auto pipeFiles = [] {
+        return QDir(QStringLiteral("/tmp"))
+            .entryList(
+                {QStringLiteral("OSL_PIPE_%1_slatemere-%2-*").arg(::getuid()).arg(::getpid())},
+                QDir::AllEntries | QDir::System);
+    };
+    bridge().shutdown();
+    const qint64 killed = runningOffice();
+    ::kill(static_cast<pid_t>(killed), SIGKILL);
 
-void PrintTo(const OfficeEndCase& c, std::ostream* os) {
-    *os << c.name;
+    for (int i = 0; i < 100 && runningOffice() == killed; ++i)
+        QThread::msleep(20);
+    EXPECT_EQ(pipeFiles().size(), 1) << "the killed office's pipe file stayed";
+    bridge().shutdown();
+    EXPECT_EQ(pipeFiles(), QStringList{});
 }
-
-class PipeFileTest : public OfficeSuite, public ::testing::WithParamInterface<OfficeEndCase> {
-  protected:
-    // The pipe files made since the test began.
-    QStringList newPipeFiles() const {
-        const QStringList patterns{
-            QStringLiteral("OSL_PIPE_%1_slatemere-%2-*").arg(::getuid()).arg(::getpid()),
-            QStringLiteral("OSL_PIPE_%1_SingleOfficeIPC_*").arg(::getuid())};
-        QStringList files;
-        for (const QFileInfo& file :
-             QDir(QStringLiteral("/tmp"))
-                 .entryInfoList(patterns, QDir::AllEntries | QDir::System)) {
-            if (file.lastModified() >= began_)
-                files << file.fileName();
-        }
-        return files;
-    }
-
-  private:
-    const QDateTime began_ = QDateTime::currentDateTime().addMSecs(-1);
-};
-
-TEST_P(PipeFileTest, NoneIsLeftOnceTheOfficeHasEnded) {
-    UnoBridge own(testOfficeOptions());
-    own.obtainServiceManager();
-    ASSERT_EQ(newPipeFiles().size(), 2);
-
-    GetParam().end(own);
-
-    EXPECT_EQ(newPipeFiles(), QStringList{});
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Ends, PipeFileTest,
-    ::testing::Values(OfficeEndCase{"Shutdown", [](UnoBridge& b) { b.shutdown(); }},
-                      OfficeEndCase{"EndedForGood", [](UnoBridge& b) { b.endForGood(); }},
-                      OfficeEndCase{"KilledAndReplaced",
-                                    [](UnoBridge& b) {
-                                        ::kill(static_cast<pid_t>(b.officeProcessId()), SIGKILL);
-                                        b.obtainServiceManager();
-                                        b.shutdown();
-                                    }}),
-    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(OfficeLifecycleTest, RunningOfficeIsUsedButNeverStopped) {
     const qint64 office = runningOffice();

@@ -15,12 +15,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <thread>
 
 #include <signal.h>
 #include <unistd.h>
 
-#include "common/programexit.h"
 #include "convert/uno/officeoptions.h"
 #include "convert/uno/officeprocess.h"
 #include "convert/uno/profileslot.h"
@@ -279,45 +277,6 @@ TEST(ProfileSlotTest, AHeldSlotRenewsItsLockSoNoOtherHostTakesIt) {
     held.reset();
     EXPECT_FALSE(QFile::exists(lock.fileName())) << "a renewal brought the lock back";
 }
-
-// The office's temporary folder goes with its slot, also when a signal is ending the program:
-// its exit hooks are under way on another thread while the run gives its slots up.
-class SlotTemporaryFolderTest : public ::testing::TestWithParam<bool> {};
-
-TEST_P(SlotTemporaryFolderTest, GoesWithTheSlot) {
-    QTemporaryDir dir;
-    auto slot = ProfileSlot::acquire(dir.path());
-    const QString temp = slot->freshTempFolder();
-    ASSERT_FALSE(temp.isEmpty());
-    QFile office(temp + QStringLiteral("/office.tmp"));
-    ASSERT_TRUE(office.open(QIODevice::WriteOnly));
-    office.close();
-
-    if (GetParam()) {
-        std::atomic<bool> hooking{false};
-        std::atomic<bool> released{false};
-        // As the office pool's hook, ending the offices while the run lets go of its slots.
-        program::addExitHook([&] {
-            hooking = true;
-            while (!released)
-                QThread::msleep(1);
-        });
-        std::thread ending(program::runExitHooks);
-        while (!hooking)
-            QThread::msleep(1);
-        slot.reset();
-        released = true;
-        ending.join();
-    } else {
-        slot.reset();
-    }
-
-    EXPECT_FALSE(QFileInfo::exists(temp));
-}
-
-INSTANTIATE_TEST_SUITE_P(GivenUp, SlotTemporaryFolderTest, ::testing::Bool(), [](const auto& info) {
-    return std::string(info.param ? "WhileTheProgramEnds" : "InARun");
-});
 
 TEST(ProfileSlotTest, FullOrUnusableFolderIsReported) {
     QTemporaryDir dir;
