@@ -58,10 +58,8 @@ bool FileSteps::start(GuardedProcedure& g, FileSlots& s, int index, const Showin
 }
 
 void FileSteps::convert(GuardedProcedure& g, FileSlots& s, OfficeBridge& bridge,
-                        const OutputChoice& choice, const std::function<void()>& loaded) {
+                        const OutputChoice& choice) {
     openDocument(g, s, bridge);
-    if (loaded)
-        loaded();
     planOutputPath(g, s, choice);
     prepareSave(g, s, bridge);
     g.step(ConvertStep::SaveAndVerify, [&] { saveAndVerify(s, bridge); });
@@ -113,6 +111,7 @@ void FileSteps::openDocument(GuardedProcedure& g, FileSlots& s, OfficeBridge& br
            [&] { s.desktop = bridge.createInstance(s.serviceManager, kDesktopService); });
     g.step(ConvertStep::LoadDocument, [&] {
         refuseEmptySource(s.source);
+        s.sourceTime = files_.modificationTime(s.source);
         try {
             s.document =
                 officecalls::loadHidden(bridge, s.desktop, fileUrlFromPath(s.source, separator_));
@@ -233,6 +232,10 @@ void FileSteps::saveAndVerify(FileSlots& s, OfficeBridge& bridge) {
         // is replaced instead of written through.
         const QString written = saveIntoPrivateFolder(s, bridge, save);
         verifyWritten(written, s.outputPath);
+        // The result carries the time of the source it was made from, so --update converts a
+        // source changed during its conversion again. Stamped before it takes its name.
+        if (s.sourceTime)
+            files_.setModificationTime(written, *s.sourceTime);
         const WriteProblem moved = files_.replace(written, s.outputPath);
         if (moved != WriteProblem::None) {
             throw AppError(

@@ -7,16 +7,15 @@
 #include <QString>
 
 #include <array>
-#include <functional>
 #include <memory>
 #include <optional>
 
+#include "common/platform/filesystem.h"
 #include "convert/officebridge.h"
 #include "convert/runview.h"
 
 namespace slate {
 
-class FileSystem;
 class GuardedProcedure;
 class JobList;
 class RunResults;
@@ -45,6 +44,8 @@ struct FileSlots {
     std::array<std::optional<PropertyValue>, 3> saveProperties;
     // Where the office writes before the result takes its name.
     std::unique_ptr<SaveFolder> saveFolder;
+    // The source's modification time as the office began to read it.
+    std::optional<FileTime> sourceTime;
     bool converted = false;
 };
 
@@ -66,9 +67,8 @@ class FileSteps {
     // row is gone; the file then has nothing for an office and goes straight to finish().
     bool start(GuardedProcedure& g, FileSlots& s, int index, const Showing& showing);
     // 130 to 164 on the office's thread, with the output options taken as the file started.
-    // `loaded` runs once the office has the document open (or has failed to open it).
     void convert(GuardedProcedure& g, FileSlots& s, OfficeBridge& bridge,
-                 const OutputChoice& choice, const std::function<void()>& loaded = {});
+                 const OutputChoice& choice);
     // 166, on the run's thread.
     void finish(GuardedProcedure& g, FileSlots& s);
 

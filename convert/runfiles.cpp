@@ -12,6 +12,7 @@
 #include <QSocketNotifier>
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <map>
@@ -37,6 +38,9 @@ namespace slate {
 namespace {
 
 using Report = ReportBuffer::Report;
+
+// How long offices yet to start leave the cores to the first file at most.
+constexpr std::chrono::milliseconds kFirstFileHead{1000};
 
 // One file on its way through the run: its slots, and what came of it.
 struct Job {
@@ -82,7 +86,6 @@ struct BatchRun::Files {
     // On the offices' threads.
     void work(int position);
     bool convertOn(int office, Job& job);
-    void openGate();
 
     BatchRun& run_;
     const int count_;
@@ -404,11 +407,12 @@ void BatchRun::Files::waitForOffices() {
 
 void BatchRun::Files::work(int position) {
     const int office = offices_.at(position);
-    // An office that has yet to start waits until the first file is in its office: starting
-    // side by side, they would take the cores from the file whose result comes first.
+    // An office that has yet to start waits until the first file is back from its office:
+    // starting side by side, they would take the cores from the file whose result comes first.
+    // A first file that takes long holds them back no more than kFirstFileHead.
     if (position > 0 && !run_.pool_.isRunning(office)) {
         std::unique_lock lock(mutex_);
-        changed_.wait(lock, [this] { return stop_ || gateOpen_; });
+        changed_.wait_for(lock, kFirstFileHead, [this] { return stop_ || gateOpen_; });
     }
     for (;;) {
         JobPtr job;
@@ -467,7 +471,7 @@ bool BatchRun::Files::convertOn(int office, Job& job) {
     ReportBuffer reports;
     GuardedProcedure g(reports, location::kConvert);
     try {
-        run_.steps_.convert(g, job.file, pool.bridge(office), job.choice, [this] { openGate(); });
+        run_.steps_.convert(g, job.file, pool.bridge(office), job.choice);
     } catch (...) {
         job.failure = std::current_exception();
     }
@@ -477,16 +481,6 @@ bool BatchRun::Files::convertOn(int office, Job& job) {
     if (pool.isEnding())
         job.abandoned = true;
     return true;
-}
-
-void BatchRun::Files::openGate() {
-    {
-        std::lock_guard lock(mutex_);
-        if (gateOpen_)
-            return;
-        gateOpen_ = true;
-    }
-    changed_.notify_all();
 }
 
 }  // namespace slate

@@ -3,8 +3,6 @@
 
 #include "convert/shards.h"
 
-#include <QMap>
-
 #include <algorithm>
 
 #include "common/paths.h"
@@ -46,20 +44,33 @@ QString plannedResultPath(const QString& sourcePath, const QString& folder) {
     return collapsePairs(FixBackslashes(into + slash + name, slash), slash);
 }
 
-QList<int> sourcesOfShard(const QStringList& sources, const QStringList& results, Shard shard) {
-    // Keyed by the name's UTF-8 bytes: QMap keeps them in byte order, whatever the locale.
+namespace {
+// 64-bit FNV-1a over the name's UTF-8 bytes. Never change it: tasks of one batch may run
+// different builds, and every one must put a name in the same shard. (qHash is seeded per
+// process and would not do.)
+quint64 stableHash(const QByteArray& bytes) {
+    quint64 hash = 0xcbf29ce484222325ULL;
+    for (const char c : bytes) {
+        hash ^= static_cast<quint8>(c);
+        hash *= 0x100000001b3ULL;
+    }
+    return hash;
+}
+
+int shardOfResult(const QString& result, int count) {
     // Case is folded first: on a share that ignores case, "A.ppt" and "a.ppt" are one file,
     // and two tasks must never write it at once.
-    QMap<QByteArray, QList<int>> groups;
-    for (int i = 0; i < sources.size(); ++i)
-        groups[results.value(i).toCaseFolded().toUtf8()].append(i);
+    return static_cast<int>(stableHash(result.toCaseFolded().toUtf8()) %
+                            static_cast<quint64>(std::max(count, 1)));
+}
+}  // namespace
+
+QList<int> sourcesOfShard(const QStringList& sources, const QStringList& results, Shard shard) {
     QList<int> mine;
-    int group = 0;
-    for (const QList<int>& members : std::as_const(groups)) {
-        if (group++ % shard.count == shard.index)
-            mine << members;
+    for (int i = 0; i < sources.size(); ++i) {
+        if (shardOfResult(results.value(i), shard.count) == shard.index)
+            mine << i;
     }
-    std::sort(mine.begin(), mine.end());
     return mine;
 }
 

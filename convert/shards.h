@@ -26,12 +26,12 @@ std::optional<Shard> parseShard(const QString& text, QString* why);
 // is empty. The same name the run's steps give it.
 QString plannedResultPath(const QString& sourcePath, const QString& folder);
 
-// The positions in `sources` that belong to `shard`, in list order. Sources whose results
-// (`results`, one for each source) have one name, ignoring case, form one group, so they always
-// share a shard and the run keeps deciding which of them wins. The groups are sorted by the
-// bytes of that name in folded case and dealt out in turn, so every source is in exactly one shard,
-// shards differ by at most one group, and any order of the same sources gives every shard the same
-// sources.
+// The positions in `sources` that belong to `shard`, in list order. A source's shard follows
+// from its result's name alone (`results`, one for each source): a stable hash of that name in
+// folded case. So the tasks of a batch, started at different times on a tree that grows
+// meanwhile, still convert every file present for all of them exactly once, and sources whose
+// results have one name, ignoring case, always share a shard, where the run keeps deciding
+// which of them wins. Shards are about equal in size, not exactly equal.
 QList<int> sourcesOfShard(const QStringList& sources, const QStringList& results, Shard shard);
 
 }  // namespace slate

@@ -72,6 +72,8 @@ class Sectors {
     }
 
     int sectorSize() const { return sectorSize_; }
+    // How many whole sectors follow the header.
+    qint64 count() const { return count_; }
 
   private:
     QIODevice& file_;
@@ -81,13 +83,18 @@ class Sectors {
 };
 
 // The sectors that hold the allocation table, from the header and the chain that extends it.
+// A whole file has room for each of them, so a count or a chain longer than the file has
+// sectors marks a damaged one, before anything is allocated for it.
 std::optional<QList<quint32>> fatSectors(const QByteArray& header, Sectors& sectors) {
-    const qsizetype count = le32(header, 0x2C);
+    const quint32 count = le32(header, 0x2C);
+    quint32 extensionSectors = le32(header, 0x48);
+    if (count > sectors.count() || extensionSectors > sectors.count())
+        return std::nullopt;
     QList<quint32> list;
     for (int i = 0; i < kHeaderFatEntries && list.size() < count; ++i)
         list << le32(header, 0x4C + 4 * i);
     quint32 next = le32(header, 0x44);
-    for (quint32 left = le32(header, 0x48); left > 0 && list.size() < count; --left) {
+    for (; extensionSectors > 0 && list.size() < count; --extensionSectors) {
         const std::optional<QByteArray> block =
             next <= kLastRegularSector ? sectors.read(next) : std::nullopt;
         if (!block)

@@ -81,6 +81,12 @@ struct FileId {
     bool operator==(const FileId&) const = default;
 };
 
+// A modification time as the file system keeps it, to the nanosecond where it does.
+struct FileTime {
+    qint64 seconds = 0;
+    qint64 nanoseconds = 0;
+};
+
 // What a path leads to (links followed); nothing exists where it cannot be read.
 struct FileState {
     bool exists = false;
@@ -122,6 +128,11 @@ class FileSystem {
     // in the folder part followed; the file name itself is kept as it is.
     virtual QString resolvedPath(const QString& path) = 0;
     virtual std::optional<FileId> fileId(const QString& path) = 0;
+    // A file's modification time (links followed); nothing when it cannot be read, and from a
+    // file system that keeps none.
+    virtual std::optional<FileTime> modificationTime(const QString&) { return std::nullopt; }
+    // Gives a file that modification time, exactly; false when it cannot.
+    virtual bool setModificationTime(const QString&, FileTime) { return false; }
     // The first `count` bytes of a file, fewer when it is shorter; empty when unreadable.
     virtual QByteArray head(const QString& path, int count) = 0;
     // A new folder only this user may enter, inside `folder`, for one save to write into; its
@@ -131,8 +142,9 @@ class FileSystem {
     // followed. Never throws.
     virtual void removeSaveFolder(const QString& path) = 0;
     // Removes the save folders inside `folder` that a program left when it was killed, as far
-    // as their owner can be shown to be gone; those of running programs and of other hosts
-    // stay. How many were removed. Never throws.
+    // as their owner can be shown to be gone, on whatever host it ran: its lock on the folder
+    // is free, or, for a folder without one, its process has ended on this machine or the
+    // folder is a day old. How many were removed. Never throws.
     virtual int removeAbandonedSaveFolders(const QString& folder) = 0;
     // Puts the finished file `from` in the place of `to` in one step: whoever looks at `to`
     // sees either the old file or the new one. A link at `to` is replaced, never written through.

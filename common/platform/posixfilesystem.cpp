@@ -8,6 +8,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -18,6 +19,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
+#include <mutex>
 #include <optional>
 #include <system_error>
 #include <thread>
@@ -244,8 +247,8 @@ QByteArray processStart(const QByteArray& pid) {
 }
 
 // Who makes a save folder, as its name records it: the host, its boot, the pid namespace, the
-// pid and the process's start. A later run can tell from these alone whether that process is
-// gone, and a folder of another host is left to that host, whose processes it cannot see.
+// pid and the process's start. Only the boot tells machines apart: two cloned hosts may share a
+// name, and a retried pod gets a new one.
 struct SaveFolderOwner {
     QByteArray host, boot, pidNamespace, pid, start;
 
@@ -276,20 +279,46 @@ struct SaveFolderOwner {
         return SaveFolderOwner{parts[0], parts[1], parts[2], parts[3], parts[4]};
     }
 
-    // True only when the owner can be shown to have ended: on this host, its boot is over, or
-    // in this pid namespace, no process of its pid and start is running.
-    bool provablyGone() const {
+    // True only when the owner ran in this boot of this machine, in this pid namespace, and no
+    // process of its pid and start runs any more.
+    bool goneFromThisMachine() const {
         static const SaveFolderOwner me = self();
-        if (host != me.host || me.boot.isEmpty())
-            return false;
-        if (boot != me.boot)
-            return true;
-        if (pidNamespace != me.pidNamespace || me.pidNamespace.isEmpty())
+        if (me.boot.isEmpty() || boot != me.boot || me.pidNamespace.isEmpty() ||
+            pidNamespace != me.pidNamespace)
             return false;
         const QByteArray running = processStart(pid);
         return running.isEmpty() || running != start;
     }
 };
+
+// Inside every save folder: its owner holds a lock on it while it lives, and the system lets go
+// of the lock however the owner ends, on any host that shares the folder.
+const QByteArray kOwnerLock = ".owner~lock";
+
+// A save folder without a lock this old is left over whoever made it: a save lasts no longer
+// than two office calls, each under the call time-out (300 s unless told otherwise).
+constexpr std::chrono::hours kLocklessFolderLife{24};
+
+// Whether the program that made the save folder `name` inside `dirFd` has provably gone.
+bool ownerGone(int dirFd, const QByteArray& name, const SaveFolderOwner& owner,
+               const struct stat& folder) {
+    const int lock =
+        ::openat(dirFd, (name + '/' + kOwnerLock).constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    if (lock >= 0) {
+        const int taken = ::flock(lock, LOCK_EX | LOCK_NB);
+        const int error = errno;
+        ::close(lock);
+        if (taken == 0)
+            return true;
+        if (error == EWOULDBLOCK)
+            return false;
+        // A file system without locks: the folder is judged as one without a lock.
+    }
+    // No lock: made by an older version, or its owner was killed before it took the lock.
+    const auto age = std::chrono::system_clock::now() -
+                     std::chrono::system_clock::from_time_t(folder.st_mtim.tv_sec);
+    return owner.goneFromThisMachine() || age > kLocklessFolderLife;
+}
 
 class PosixFileSystem : public FileSystem {
   public:
@@ -418,6 +447,20 @@ class PosixFileSystem : public FileSystem {
         return FileId{static_cast<quint64>(info.st_dev), static_cast<quint64>(info.st_ino)};
     }
 
+    std::optional<FileTime> modificationTime(const QString& path) override {
+        struct stat info {};
+        if (path.isEmpty() || ::stat(encodePath(path).constData(), &info) != 0)
+            return std::nullopt;
+        return FileTime{qint64(info.st_mtim.tv_sec), qint64(info.st_mtim.tv_nsec)};
+    }
+
+    bool setModificationTime(const QString& path, FileTime time) override {
+        const struct timespec times[2] = {{0, UTIME_OMIT},
+                                          {time_t(time.seconds), long(time.nanoseconds)}};
+        return !path.isEmpty() &&
+               ::utimensat(AT_FDCWD, encodePath(path).constData(), times, 0) == 0;
+    }
+
     QByteArray head(const QString& path, int count) override {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
@@ -439,6 +482,17 @@ class PosixFileSystem : public FileSystem {
             return {};
         }
         *problem = WriteProblem::None;
+        const QByteArray lockPath = pattern + '/' + kOwnerLock;
+        const int lock =
+            ::open(lockPath.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (lock >= 0 && ::flock(lock, LOCK_EX | LOCK_NB) == 0) {
+            std::lock_guard guard(ownerLocksMutex_);
+            ownerLocks_[pattern] = lock;
+        } else if (lock >= 0) {
+            // A lock file nobody holds would tell the next run this folder's owner has gone.
+            ::unlink(lockPath.constData());
+            ::close(lock);
+        }
         return QString::fromUtf8(pattern);
     }
 
@@ -446,17 +500,19 @@ class PosixFileSystem : public FileSystem {
         if (path.isEmpty())
             return;
         const QByteArray name = encodePath(path);
-        // An office that is being ended may still drop a file in; a few rounds catch it.
-        for (int round = 0; round < 20; ++round) {
-            const int fd =
-                ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-            if (fd < 0)
-                return;
-            removeEntriesAt(fd);
-            if (::rmdir(name.constData()) == 0 || errno == ENOENT)
-                return;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        removeFolder(name);
+        // The lock goes last: a folder still there never looks abandoned to another run.
+        int lock = -1;
+        {
+            std::lock_guard guard(ownerLocksMutex_);
+            const auto held = ownerLocks_.find(name);
+            if (held != ownerLocks_.end()) {
+                lock = held->second;
+                ownerLocks_.erase(held);
+            }
         }
+        if (lock >= 0)
+            ::close(lock);
     }
 
     int removeAbandonedSaveFolders(const QString& folder) override {
@@ -477,7 +533,8 @@ class PosixFileSystem : public FileSystem {
             struct stat info {};
             // Only our own user's folders: another user's cannot be emptied by us anyway.
             if (owner && ::fstatat(dirFd, name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
-                S_ISDIR(info.st_mode) && info.st_uid == ::getuid() && owner->provablyGone())
+                S_ISDIR(info.st_mode) && info.st_uid == ::getuid() &&
+                ownerGone(dirFd, name, *owner, info))
                 abandoned << name;
         }
         int removed = 0;
@@ -518,6 +575,25 @@ class PosixFileSystem : public FileSystem {
             return WriteProblem::NoSpace;
         return WriteProblem::None;
     }
+
+  private:
+    static void removeFolder(const QByteArray& name) {
+        // An office that is being ended may still drop a file in; a few rounds catch it.
+        for (int round = 0; round < 20; ++round) {
+            const int fd =
+                ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (fd < 0)
+                return;
+            removeEntriesAt(fd);
+            if (::rmdir(name.constData()) == 0 || errno == ENOENT)
+                return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+
+    // The lock each save folder of this program holds, by the folder's path.
+    std::mutex ownerLocksMutex_;
+    std::map<QByteArray, int> ownerLocks_;
 };
 
 }  // namespace

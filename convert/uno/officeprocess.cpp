@@ -210,6 +210,14 @@ bool OfficeProcess::isClosed() const {
     return closed_;
 }
 
+bool OfficeProcess::whileOpen(const std::function<void()>& prepare) {
+    std::lock_guard lock(processMutex_);
+    if (closed_)
+        return false;
+    prepare();
+    return true;
+}
+
 void OfficeProcess::start(const QString& program, const QStringList& arguments,
                           const QStringList& environment, const QString& logPath) {
     if (pid() != 0)

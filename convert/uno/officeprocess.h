@@ -54,6 +54,9 @@ class OfficeProcess {
     // No process starts any more: start() refuses, and one it was starting meanwhile is ended.
     void close();
     bool isClosed() const;
+    // Runs `prepare` unless the process is closed, and holds close() off meanwhile; false when
+    // closed.
+    bool whileOpen(const std::function<void()>& prepare);
     // SIGKILL to the process group without waiting; safe from any thread.
     void kill();
 

@@ -4,6 +4,7 @@
 #include "convert/uno/officesession.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QProcessEnvironment>
@@ -19,7 +20,9 @@
 
 #include <atomic>
 #include <mutex>
+#include <utility>
 
+#include "common/platform/filesystem.h"
 #include "convert/officebridge.h"
 #include "convert/uno/unoerrors.h"
 #include "convert/uno/unoruntime.h"
@@ -50,6 +53,27 @@ QString lastLogLine(const QString& logPath) {
         return {};
     const QList<QByteArray> lines = log.readAll().trimmed().split('\n');
     return QString::fromLocal8Bit(lines.last().trimmed()).left(200);
+}
+
+// The socket files of the pipes an office makes: the one it accepts connections on, and the one
+// a second office on the same profile would hand its arguments to, named by the profile. It
+// leaves them behind when it ends on a signal. They go where the office's runtime puts them,
+// in /tmp (or /var/tmp when /tmp cannot be written), whatever TMPDIR says.
+QStringList pipeFilesOf(const QString& acceptPipe, const QString& profileUrl) {
+    // The office names the second by the MD5 of the profile's URL in UTF-16, its bytes in
+    // hexadecimal without leading zeros.
+    const QByteArray digest = QCryptographicHash::hash(
+        QByteArrayView(reinterpret_cast<const char*>(profileUrl.utf16()), profileUrl.size() * 2),
+        QCryptographicHash::Md5);
+    QString profileHash;
+    for (const char byte : digest)
+        profileHash += QString::number(static_cast<quint8>(byte), 16);
+    QStringList files;
+    for (const QString& folder : {QStringLiteral("/tmp"), QStringLiteral("/var/tmp")}) {
+        for (const QString& name : {acceptPipe, QStringLiteral("SingleOfficeIPC_") + profileHash})
+            files << QStringLiteral("%1/OSL_PIPE_%2_%3").arg(folder).arg(currentUserId()).arg(name);
+    }
+    return files;
 }
 
 // Why an office that was asked something is given up on.
@@ -237,7 +261,7 @@ void OfficeSession::startOffice() {
         throw OfficeUnavailableError(kCannotStart + why);
     // An office whose connection went down may still be running, and writing its profile and
     // temporary files: it ends before the new one's are prepared.
-    process_.stop(kQuickStop);
+    stopOffice(kQuickStop);
     // Once the program is ending nothing is prepared that its exit would have to clear again.
     if (process_.isClosed())
         throw OfficeUnavailableError(kCannotStart + QStringLiteral("the program is ending"));
@@ -274,7 +298,11 @@ bool OfficeSession::launchAndConnect(const QString& program,
     if (environment.contains(cacheHome) && !QDir::isAbsolutePath(environment.value(cacheHome)))
         environment.remove(cacheHome);
     environment.insert(QStringLiteral("SAL_ENABLE_FILE_LOCKING"), QStringLiteral("1"));
-    const QString temp = slot_->freshTempFolder();
+    // Made only while the program is not ending: the exit clears the folder once, after it has
+    // closed the process, and a folder made after that would stay.
+    QString temp;
+    if (!process_.whileOpen([&] { temp = slot_->freshTempFolder(); }))
+        throw OfficeUnavailableError(kCannotStart + QStringLiteral("the program is ending"));
     if (!temp.isEmpty())
         environment.insert(QStringLiteral("TMPDIR"), temp);
     const QString profileUrl =
@@ -282,6 +310,12 @@ bool OfficeSession::launchAndConnect(const QString& program,
     const QString pipe = QStringLiteral("slatemere-%1-%2")
                              .arg(QCoreApplication::applicationPid())
                              .arg(++officeStarts);
+    // The office before this one has ended, on its own or stopped.
+    removePipeFiles();
+    {
+        std::lock_guard lock(pipeMutex_);
+        pipeFiles_ = pipeFilesOf(pipe, profileUrl);
+    }
     process_.start(
         program,
         {QStringLiteral("--headless"), QStringLiteral("--invisible"), QStringLiteral("--norestore"),
@@ -309,7 +343,7 @@ bool OfficeSession::awaitConnection(const QString& connection,
             dropConnection();
         } catch (...) {
             dropConnection();
-            process_.stop(kQuickStop);
+            stopOffice(kQuickStop);
             QString reason = caughtExceptionDescription();
             if (!reason.startsWith(kCannotStart))
                 reason.prepend(kCannotStart);
@@ -318,13 +352,28 @@ bool OfficeSession::awaitConnection(const QString& connection,
         if (!process_.isRunning())
             return false;
         if (std::chrono::steady_clock::now() >= deadline) {
-            process_.stop(kQuickStop);
+            stopOffice(kQuickStop);
             throw OfficeUnavailableError(
                 kCannotStart + QStringLiteral("it did not accept a connection within %1 seconds")
                                    .arg(options_.startTimeoutSeconds));
         }
         std::this_thread::sleep_for(50ms);
     }
+}
+
+void OfficeSession::stopOffice(std::chrono::milliseconds grace) {
+    process_.stop(grace);
+    removePipeFiles();
+}
+
+void OfficeSession::removePipeFiles() {
+    QStringList files;
+    {
+        std::lock_guard lock(pipeMutex_);
+        files = std::exchange(pipeFiles_, {});
+    }
+    for (const QString& file : files)
+        QFile::remove(file);
 }
 
 void OfficeSession::shutdown() {
@@ -334,13 +383,13 @@ void OfficeSession::shutdown() {
 
 void OfficeSession::restart() {
     // Ending the office first lets the bridge go down on its own instead of waiting on it.
-    process_.stop(kOrderlyStop);
+    stopOffice(kOrderlyStop);
     dropConnection();
 }
 
 void OfficeSession::endForGood() {
     process_.close();
-    process_.stop(kQuickStop);
+    stopOffice(kQuickStop);
 }
 
 }  // namespace slate::uno_detail

@@ -61,6 +61,9 @@ class OfficeSession {
     bool launchAndConnect(const QString& program, std::chrono::steady_clock::time_point deadline);
     bool awaitConnection(const QString& connection, std::chrono::steady_clock::time_point deadline);
     void connectToRunningOffice();
+    // Ends the office this session started and removes the files of its pipes.
+    void stopOffice(std::chrono::milliseconds grace);
+    void removePipeFiles();
     // Connects to `connection` ("pipe,name=..." or "socket,host=...,port=...") and fetches
     // the named object; throws NoConnectException while nothing listens there.
     void connect(const QString& connection, const QString& protocol, const QString& object);
@@ -71,6 +74,8 @@ class OfficeSession {
     OfficeOptions options_;
     OfficeProcess process_;
     std::unique_ptr<ProfileSlot> slot_;
+    std::mutex pipeMutex_;   // the exit hook ends the office from another thread
+    QStringList pipeFiles_;  // the socket files the office started last makes
 
     std::mutex connectionMutex_;  // the watchdog reads connection_ from its own thread
     css::uno::Reference<css::connection::XConnection> connection_;

@@ -92,6 +92,10 @@ ProfileSlot::ProfileSlot(QString baseDir, int number, std::unique_ptr<QLockFile>
 }
 
 ProfileSlot::~ProfileSlot() {
+    // The slot is given up only once its office has ended, so its temporary files go here,
+    // still under the lock. A program ending on a signal may give its slots up while its exit
+    // hooks run, and it ends as soon as no hook is left: they go before the hook does.
+    QDir(profilePath() + QStringLiteral(".tmp")).removeRecursively();
     program::removeExitHook(exitHook_);
     // Stops renewing before the lock goes, so no renewal recreates a removed lock file.
     renewal_.reset();

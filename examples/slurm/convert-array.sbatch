@@ -6,10 +6,10 @@
 #
 #   sbatch --array=0-9 convert-array.sbatch SOURCE_DIR [OUTPUT_DIR]
 #
-# Every task computes the same shards from the same tree, so the tasks convert each file once
-# between them. With --update a task that failed or was killed is simply run again and
-# converts only what it had not finished; give it the array's size, since a one-task array
-# would count one:
+# A file's shard follows from its result's name alone, so the tasks convert each file once
+# between them, even when they start at different times and files are added meanwhile. With
+# --update a task that failed or was killed is simply run again and converts only what it had
+# not finished; give it the array's size, since a one-task array would count one:
 #
 #   sbatch --array=4 --export=ALL,SHARDS=10 convert-array.sbatch SOURCE_DIR [OUTPUT_DIR]
 #

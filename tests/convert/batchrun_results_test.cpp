@@ -10,7 +10,9 @@
 #include <unistd.h>
 
 #include "common/programexit.h"
+#include "convert/updatecheck.h"
 #include "runfixture.h"
+#include "support/compoundfile.h"
 
 // Where results land: never on a result of the same run, never through a link, and never as
 // half a file.
@@ -190,6 +192,35 @@ QByteArray packageStart(const QByteArray& mimetype) {
     head += QByteArray(number, 2) + QByteArray(2, '\0');
     return head + "mimetype" + mimetype + "PK\x03\x04";
 }
+
+// Another program rewrites the source while the office reads it: --update then converts it
+// again, and only then.
+class ChangedSourceTest : public ResultTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ChangedSourceTest, UpdateJudgesTheResultByTheSourceTheOfficeRead) {
+    const bool changed = GetParam();
+    const QString deck = addSource(QStringLiteral("deck.odp"), "first deck");
+    {
+        QFile file(deck);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
+                                     QFileDevice::FileModificationTime));
+    }
+    bridge.content = compoundFile();
+    bridge.onCall = [&](const FakeBridge::Call& call) {
+        if (changed && call.name == QLatin1String("loadComponentFromURL"))
+            writeTestFile(deck, "second deck");
+    };
+
+    ASSERT_EQ(run().converted, 1);
+
+    EXPECT_EQ(updateNeed(deck, dir.filePath(QStringLiteral("deck.ppt"))),
+              changed ? UpdateNeed::Older : UpdateNeed::UpToDate);
+}
+
+INSTANTIATE_TEST_SUITE_P(DuringTheLoad, ChangedSourceTest, ::testing::Bool(), [](const auto& info) {
+    return std::string(info.param ? "Changed" : "Unchanged");
+});
 
 struct CauseCase {
     const char* name;

@@ -3,10 +3,13 @@
 
 #include <QUrl>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <ctime>
 #include <thread>
 #include <vector>
 
@@ -173,13 +176,17 @@ TEST(ManyWritersTest, ThreeRunsIntoOneFolderRefuseNothing) {
     EXPECT_EQ(QDir(out).entryList(QDir::Files | QDir::Hidden).size(), kSources);
 }
 
-// A save folder beside the one this program has open, its owner differing in one part of
-// what the name records (host, boot, pid namespace, pid, start), or made by a program that
-// was killed.
+// A save folder beside the one this program has open: made by a program that was killed, by
+// this running one (which holds its lock), or only named as if made by another owner,
+// differing in one part of what the name records (host, boot, pid namespace, pid, start).
+enum class Maker { NameOnly, KilledProgram, RunningProgram };
+
 struct LeftFolderCase {
     const char* name;
-    int part;  // of the owner as the name records it; -1: a killed program's; -2: another form
+    Maker maker;
+    int part;  // of the owner's name to change; -1: none; -2: the whole name is `value`
     const char* value;
+    int ageHours;  // of a folder that is only named
     bool removed;
 };
 
@@ -196,8 +203,8 @@ TEST_P(LeftFolderTest, TheFirstSaveIntoAFolderRemovesOnlyWhatProvablyGoneProgram
     WriteProblem problem = WriteProblem::None;
     const QString own = fs.createSaveFolder(dir.path(), &problem);
     ASSERT_FALSE(own.isEmpty());
-    QString left;
-    if (c.part == -1) {
+    QString made;
+    if (c.maker == Maker::KilledProgram) {
         const pid_t child = ::fork();
         if (child == 0) {
             WriteProblem childProblem = WriteProblem::None;
@@ -209,18 +216,27 @@ TEST_P(LeftFolderTest, TheFirstSaveIntoAFolderRemovesOnlyWhatProvablyGoneProgram
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         for (const QString& name : QDir(dir.path()).entryList(QDir::Dirs | QDir::Hidden)) {
             if (dir.filePath(name) != own && name.startsWith(QLatin1String(".slatemere-save-")))
-                left = dir.filePath(name);
+                made = dir.filePath(name);
         }
-        ASSERT_FALSE(left.isEmpty());
-    } else {
-        QStringList parts = QFileInfo(own).fileName().split(QLatin1Char('~'));
-        ASSERT_EQ(parts.size(), 6);
+    } else if (c.maker == Maker::RunningProgram) {
+        made = fs.createSaveFolder(dir.path(), &problem);
+    }
+    ASSERT_NE(made.isEmpty(), c.maker != Maker::NameOnly);
+    QStringList parts =
+        QFileInfo(c.maker == Maker::NameOnly ? own : made).fileName().split(QLatin1Char('~'));
+    ASSERT_EQ(parts.size(), 6);
+    if (c.maker == Maker::NameOnly)
         parts[5] = QStringLiteral("other1");
-        if (c.part >= 0 && c.value)
-            parts[c.part] = QString::fromUtf8(c.value);
-        left = c.part == -2 ? dir.filePath(QString::fromUtf8(c.value))
-                            : dir.filePath(parts.join(QLatin1Char('~')));
+    if (c.part >= 0 && c.value)
+        parts[c.part] = QString::fromUtf8(c.value);
+    const QString left = c.part == -2 ? dir.filePath(QString::fromUtf8(c.value))
+                                      : dir.filePath(parts.join(QLatin1Char('~')));
+    if (c.maker == Maker::NameOnly) {
         writeTestFile(left + QStringLiteral("/lu1.tmp"), "half");
+        const struct timespec age[2] = {{0, UTIME_OMIT}, {::time(nullptr) - c.ageHours * 3600, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, left.toUtf8().constData(), age, 0), 0);
+    } else if (left != made) {
+        ASSERT_TRUE(QDir().rename(made, left));
     }
 
     { SaveFolder next(fs, dir.path()); }
@@ -228,17 +244,30 @@ TEST_P(LeftFolderTest, TheFirstSaveIntoAFolderRemovesOnlyWhatProvablyGoneProgram
     EXPECT_EQ(QFileInfo::exists(left), !c.removed);
     EXPECT_TRUE(QFileInfo::exists(own));
     fs.removeSaveFolder(own);
+    QDir(left).removeRecursively();
+    fs.removeSaveFolder(made);
 }
+
+constexpr const char* kOtherBoot = "00000000000000000000000000000000";
 
 INSTANTIATE_TEST_SUITE_P(
     Owners, LeftFolderTest,
-    ::testing::Values(LeftFolderCase{"KilledProgram", -1, "", true},
-                      LeftFolderCase{"EarlierBoot", 1, "00000000000000000000000000000000", true},
-                      LeftFolderCase{"PidUsedAgain", 4, "1", true},
-                      LeftFolderCase{"RunningProgram", 0, nullptr, false},
-                      LeftFolderCase{"AnotherHost", 0, ".slatemere-save-elsewhere", false},
-                      LeftFolderCase{"AnotherPidNamespace", 2, "1", false},
-                      LeftFolderCase{"AnotherForm", -2, ".slatemere-save-Ab12Cd", false}),
+    ::testing::Values(
+        LeftFolderCase{"KilledProgram", Maker::KilledProgram, -1, "", 0, true},
+        // A retried pod: its name and boot are new, but the lock shows the old one has gone.
+        LeftFolderCase{"KilledOnAnotherHost", Maker::KilledProgram, 0, ".slatemere-save-pod-a", 0,
+                       true},
+        // A clone with this host's name: its boot differs, but it holds its lock.
+        LeftFolderCase{"RunningOnAClone", Maker::RunningProgram, 1, kOtherBoot, 0, false},
+        // Folders without a lock, as older versions made them.
+        LeftFolderCase{"EarlierBootWithoutLock", Maker::NameOnly, 1, kOtherBoot, 0, false},
+        LeftFolderCase{"PidUsedAgain", Maker::NameOnly, 4, "1", 0, true},
+        LeftFolderCase{"RunningWithoutLock", Maker::NameOnly, 0, nullptr, 0, false},
+        LeftFolderCase{"AnotherHost", Maker::NameOnly, 0, ".slatemere-save-elsewhere", 0, false},
+        LeftFolderCase{"AnotherHostLongAgo", Maker::NameOnly, 0, ".slatemere-save-elsewhere", 30,
+                       true},
+        LeftFolderCase{"AnotherPidNamespace", Maker::NameOnly, 2, "1", 0, false},
+        LeftFolderCase{"AnotherForm", Maker::NameOnly, -2, ".slatemere-save-Ab12Cd", 30, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

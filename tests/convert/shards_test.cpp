@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Slatemere Converter developers
 // SPDX-License-Identifier: MIT
 
+#include <QMap>
 #include <QSet>
 
 #include <gtest/gtest.h>
@@ -44,7 +45,7 @@ void PrintTo(const ShardCase& c, std::ostream* os) {
 
 class ShardTest : public ::testing::TestWithParam<ShardCase> {};
 
-TEST_P(ShardTest, EverySourceOnceBalancedAndResultGroupsTogether) {
+TEST_P(ShardTest, EverySourceOnceAndResultGroupsTogether) {
     const ShardCase& c = GetParam();
     const QStringList sources = treeSources();
     const QStringList results = resultsOf(sources, c.folder);
@@ -73,8 +74,9 @@ TEST_P(ShardTest, EverySourceOnceBalancedAndResultGroupsTogether) {
         groupsPerShard << static_cast<int>(mineResults.size());
         // A result name of this shard belongs to no other: all its sources are here.
         for (int i = 0; i < sources.size(); ++i) {
-            if (mineResults.contains(keys.at(i)))
+            if (mineResults.contains(keys.at(i))) {
                 EXPECT_TRUE(mine.contains(i)) << sources.at(i).toStdString();
+            }
         }
         // Another machine's walk in another order computes the same shard.
         QSet<QString> fromShuffled;
@@ -83,8 +85,6 @@ TEST_P(ShardTest, EverySourceOnceBalancedAndResultGroupsTogether) {
         EXPECT_EQ(fromShuffled, mineSources) << "shard " << k;
     }
     EXPECT_EQ(seen, QList<int>(sources.size(), 1));
-    const auto [least, most] = std::minmax_element(groupsPerShard.begin(), groupsPerShard.end());
-    EXPECT_LE(*most - *least, 1);
     EXPECT_EQ(std::accumulate(groupsPerShard.begin(), groupsPerShard.end(), 0), groups);
 }
 
@@ -95,6 +95,49 @@ INSTANTIATE_TEST_SUITE_P(
                       ShardCase{"IntoFolderSeven", QStringLiteral("/out"), 7},
                       ShardCase{"MoreShardsThanFiles", QStringLiteral("/out"), 40}),
     [](const ::testing::TestParamInfo<ShardCase>& info) { return std::string(info.param.name); });
+
+// Array tasks start at different times on a live share: files are added between one task's
+// walk and the next. Every file that all the tasks saw is converted by exactly one of them,
+// none twice, and the shards stay about equal.
+TEST(ShardPropertyTest, FilesPresentForAllTasksAreConvertedExactlyOnceWhileTheTreeGrows) {
+    std::mt19937 random(28);
+    // Short names, so that names meeting on one result, in any case, are common.
+    const auto addFile = [&random](QStringList& tree) {
+        QString name;
+        for (int n = 1 + random() % 3; n > 0; --n)
+            name += QStringLiteral("abAB\u00fc\u00dc").at(random() % 6);
+        const QString source = QStringLiteral("/share/d%1/%2.odp").arg(random() % 3).arg(name);
+        if (!tree.contains(source))
+            tree.insert(static_cast<int>(random() % (tree.size() + 1)), source);
+    };
+    for (int trial = 0; trial < 300; ++trial) {
+        const int count = 1 + static_cast<int>(random() % 8);
+        const QString folder = random() % 2 ? QStringLiteral("/out") : QString();
+        QStringList tree;
+        for (int n = random() % 30; n > 0; --n)
+            addFile(tree);
+        const QStringList everyTask = tree;
+        QMap<QString, int> conversions;
+        for (int task = 0; task < count; ++task) {
+            for (int n = random() % 4; n > 0; --n)
+                addFile(tree);
+            for (int i : sourcesOfShard(tree, resultsOf(tree, folder), {task, count}))
+                ++conversions[tree.at(i)];
+        }
+        for (const QString& source : tree)
+            EXPECT_LE(conversions.value(source), 1) << source.toStdString();
+        for (const QString& source : everyTask)
+            EXPECT_EQ(conversions.value(source), 1)
+                << source.toStdString() << " in trial " << trial;
+    }
+    QStringList large;
+    for (int i = 0; i < 7000; ++i)
+        large << QStringLiteral("/share/d%1/talk%2.odp").arg(i % 13).arg(i);
+    for (int k = 0; k < 7; ++k) {
+        const auto size = sourcesOfShard(large, resultsOf(large, {}), {k, 7}).size();
+        EXPECT_NEAR(static_cast<double>(size), 1000.0, 100.0) << "shard " << k;
+    }
+}
 
 TEST(PlannedResultTest, NamesTheResultAsTheRunWould) {
     EXPECT_EQ(plannedResultPath(QStringLiteral("/a/b.c/talk.odp.odp"), {}),

@@ -38,6 +38,17 @@ TEST(CompletePowerPointTest, AWholeFileOnlyNotOneCutShortOrOfAnotherKind) {
     EXPECT_FALSE(complete(looping));
 }
 
+// 1,536 bytes whose header claims an allocation table of billions of sectors, listed by a chain
+// whose one sector points back at itself: the file must not be believed beyond its size.
+QByteArray selfLoopingHugeTable() {
+    QByteArray bytes = testing::compoundFile().left(1536);
+    testing::put32(bytes, 0x2C, 0x7FFFFFF0);
+    testing::put32(bytes, 0x44, 0);
+    testing::put32(bytes, 0x48, 0x7FFFFFF0);
+    testing::put32(bytes, 512 + 508, 0);
+    return bytes;
+}
+
 struct UpdateCase {
     const char* name;
     std::function<QByteArray()> result;  // nothing: no result on disk
@@ -73,15 +84,16 @@ TEST_P(UpdateNeedTest, ConvertsOnlyWhatIsMissingBrokenOrStale) {
 
 INSTANTIATE_TEST_SUITE_P(
     Results, UpdateNeedTest,
-    ::testing::Values(UpdateCase{"Missing", {}, 0, UpdateNeed::Missing},
-                      UpdateCase{"Newer", testing::compoundFile, 60, UpdateNeed::UpToDate},
-                      UpdateCase{"SameTime", testing::compoundFile, 0, UpdateNeed::UpToDate},
-                      UpdateCase{"Stale", testing::compoundFile, -60, UpdateNeed::Older},
-                      UpdateCase{"TruncatedAndNewer",
-                                 [] { return testing::compoundFile().left(2000); }, 60,
-                                 UpdateNeed::NotPowerPoint},
-                      UpdateCase{"OtherKindAndNewer", [] { return QByteArray("PK\3\4 text"); }, 60,
-                                 UpdateNeed::NotPowerPoint}),
+    ::testing::Values(
+        UpdateCase{"Missing", {}, 0, UpdateNeed::Missing},
+        UpdateCase{"Newer", testing::compoundFile, 60, UpdateNeed::UpToDate},
+        UpdateCase{"SameTime", testing::compoundFile, 0, UpdateNeed::UpToDate},
+        UpdateCase{"Stale", testing::compoundFile, -60, UpdateNeed::Older},
+        UpdateCase{"TruncatedAndNewer", [] { return testing::compoundFile().left(2000); }, 60,
+                   UpdateNeed::NotPowerPoint},
+        UpdateCase{"DamagedAndNewer", selfLoopingHugeTable, 60, UpdateNeed::NotPowerPoint},
+        UpdateCase{"OtherKindAndNewer", [] { return QByteArray("PK\3\4 text"); }, 60,
+                   UpdateNeed::NotPowerPoint}),
     [](const ::testing::TestParamInfo<UpdateCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -286,11 +286,20 @@ TEST_F(CliOfficeTest, TerminatingTheRunLeavesNoOfficeBehind) {
     ASSERT_FALSE(officesUnder(cache.path()).isEmpty()) << cache.path().toStdString() << "\n"
                                                        << err.toStdString();
 
-    ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
+    const qint64 pid = process.processId();
+    ::kill(static_cast<pid_t>(pid), SIGTERM);
 
     EXPECT_EQ(finish(), 128 + SIGTERM);
     for (int i = 0; i < 50 && !officesUnder(cache.path()).isEmpty(); ++i)
         QThread::msleep(100);
+    // Nor the offices' temporary folders, nor the files of their pipes.
+    EXPECT_EQ(QDir(cache.filePath(QStringLiteral("slatemere-converter/office-profiles")))
+                  .entryList({QStringLiteral("slot-*.tmp")}, QDir::Dirs),
+              QStringList{});
+    EXPECT_EQ(QDir(QStringLiteral("/tmp"))
+                  .entryList({QStringLiteral("OSL_PIPE_*_slatemere-%1-*").arg(pid)},
+                             QDir::AllEntries | QDir::System),
+              QStringList{});
 }
 
 TEST_F(CliOfficeTest, TerminatingTheRunDuringASaveLeavesNothingBehind) {

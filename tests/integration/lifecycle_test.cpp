@@ -151,6 +151,26 @@ TEST_F(OfficeLifecycleTest, AnOfficeIsPreparedOnlyAfterTheOneBeforeItHasEnded) {
     bridge.shutdown();
 }
 
+// An office killed or ended on a signal leaves its pipe's socket file in /tmp; none of this
+// program's stays once its office has ended.
+TEST_F(OfficeLifecycleTest, NoPipeFileStaysOnceItsOfficeHasEnded) {
+    const auto pipeFiles = [] {
+        return QDir(QStringLiteral("/tmp"))
+            .entryList(
+                {QStringLiteral("OSL_PIPE_%1_slatemere-%2-*").arg(::getuid()).arg(::getpid())},
+                QDir::AllEntries | QDir::System);
+    };
+    bridge().shutdown();
+    const qint64 killed = runningOffice();
+    ::kill(static_cast<pid_t>(killed), SIGKILL);
+
+    for (int i = 0; i < 100 && runningOffice() == killed; ++i)
+        QThread::msleep(20);
+    EXPECT_EQ(pipeFiles().size(), 1) << "the killed office's pipe file stayed";
+    bridge().shutdown();
+    EXPECT_EQ(pipeFiles(), QStringList{});
+}
+
 TEST_F(OfficeLifecycleTest, RunningOfficeIsUsedButNeverStopped) {
     const qint64 office = runningOffice();
     const QString accepted = acceptedConnection(office);
