@@ -165,6 +165,43 @@ int leaveUpToDate(JobList& jobs, const QString& folder, BatchRun& run, RunReport
     return static_cast<int>(current.size());
 }
 
+// Opens the report at `path`, if one was asked for, after making sure it is no file of the
+// run: appending to a source would damage it, and a result would replace the report. Each
+// line that cannot be written is named on `err`. False, with the message, when refused.
+bool openReport(const QString& path, const QStringList& sources, const QString& folder,
+                RunReport& report, FileSystem& files, QTextStream& err) {
+    if (path.isEmpty())
+        return true;
+    const bool toStandardOutput = path == QLatin1String("-");
+    QStringList results;
+    for (const QString& source : sources)
+        results << plannedResultPath(source, folder);
+    bool isSource = false;
+    const QString clash =
+        toStandardOutput ? QString()
+                         : reportClash(commandLinePath(path), sources, results, files, &isSource);
+    if (!clash.isEmpty()) {
+        writeProblem(err, path,
+                     (isSource ? QStringLiteral("the report would be written into %1, a file "
+                                                "this run converts; name another report file")
+                               : QStringLiteral("the report would be replaced by %1, a result "
+                                                "of this run; name another report file"))
+                         .arg(shownName(clash)));
+        return false;
+    }
+    QString why;
+    if (!report.open(path, &why)) {
+        writeProblem(err, path, QStringLiteral("cannot write the report: ") + why);
+        return false;
+    }
+    report.onLost = [&err, path](const FileReport& lost, const QString& why) {
+        writeProblem(err, path,
+                     QStringLiteral("the line for %1 could not be written: %2")
+                         .arg(shownName(lost.source), why));
+    };
+    return true;
+}
+
 void reportSkippedNames(const InputSkips& skips, RunReport& report) {
     if (!report.isOpen())
         return;
@@ -224,11 +261,6 @@ class ConvertCommand {
             writeProblem(err_, a_.outputDir, kUndecodableName);
             return exitcode::kUsage;
         }
-        QString why;
-        if (!a_.reportPath.isEmpty() && !report_.open(a_.reportPath, &why)) {
-            writeProblem(err_, a_.reportPath, QStringLiteral("cannot write the report: ") + why);
-            return exitcode::kUsage;
-        }
         if (!addCommandLinePaths(a_, jobs_, reporter_, files_, err_, skips_))
             return exitcode::kUsage;
         folder_ = intoFolder_ ? commandLinePath(a_.outputDir) : QString();
@@ -237,6 +269,8 @@ class ConvertCommand {
             writeProblem(err_, a_.outputDir, runtext::kNoFolder);
             return exitcode::kUsage;
         }
+        if (!openReport(a_.reportPath, jobs_.texts(), folder_, report_, files_, err_))
+            return exitcode::kUsage;
         if (a_.shard)
             keepShard(jobs_, folder_, *a_.shard, skips_);
         reportSkippedNames(skips_, report_);
@@ -253,7 +287,8 @@ class ConvertCommand {
             return std::nullopt;
         if (!a_.quiet)
             writeSummary({}, upToDate_, skips_, pattern_, clock_.nsecsElapsed() / 1e9, results_);
-        return skips_.missedSome() ? exitcode::kFailures : exitcode::kConverted;
+        return skips_.missedSome() || report_.lost() > 0 ? exitcode::kFailures
+                                                         : exitcode::kConverted;
     }
 
     // Starting an office only to be told there is nothing to do would waste seconds.
@@ -311,7 +346,8 @@ class ConvertCommand {
             writeSummary(summary, upToDate_, skips_, pattern_, clock_.nsecsElapsed() / 1e9,
                          results_);
         const bool allConverted = summary.converted == summary.attempted &&
-                                  reporter_.count() == 0 && !skips_.missedSome();
+                                  reporter_.count() == 0 && !skips_.missedSome() &&
+                                  report_.lost() == 0;
         return allConverted ? exitcode::kConverted : exitcode::kFailures;
     }
 

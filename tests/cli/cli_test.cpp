@@ -821,5 +821,95 @@ INSTANTIATE_TEST_SUITE_P(
                     "folder."}),
     [](const auto& info) { return std::string(info.param.name); });
 
+QByteArray contentOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+struct ReportCase {
+    const char* name;
+    enum {
+        Source,
+        SourceOfAWalkedFolder,
+        LinkToASource,
+        Result,
+        ResultInTheOutputFolder,
+        TextWithoutAFinalNewline,
+        FullDevice
+    } setup;
+    int status;
+    const char* error;  // part of standard error
+};
+void PrintTo(const ReportCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ReportTest : public ConvertCommandTest, public ::testing::WithParamInterface<ReportCase> {};
+
+TEST_P(ReportTest, NeverHarmsAFileOfTheRunAndNeverLosesALineSilently) {
+    const ReportCase& c = GetParam();
+    const QString x = file(QStringLiteral("ri/x.odp"), "deck without a newline");
+    QString report;
+    QStringList arguments{x};
+    switch (c.setup) {
+        case ReportCase::Source:
+            report = x;
+            break;
+        case ReportCase::SourceOfAWalkedFolder:
+            report = x;
+            arguments = {dir.filePath(QStringLiteral("ri"))};
+            break;
+        case ReportCase::LinkToASource:
+            report = dir.filePath(QStringLiteral("r.jsonl"));
+            ASSERT_TRUE(QFile::link(x, report));
+            break;
+        case ReportCase::Result:
+            report = dir.filePath(QStringLiteral("ri/x.ppt"));
+            break;
+        case ReportCase::ResultInTheOutputFolder:
+            QDir().mkpath(dir.filePath(QStringLiteral("out")));
+            report = dir.filePath(QStringLiteral("out/./x.ppt"));
+            arguments.prepend(dir.filePath(QStringLiteral("out")));
+            arguments.prepend(QStringLiteral("-o"));
+            break;
+        case ReportCase::TextWithoutAFinalNewline:
+            report = file(QStringLiteral("notes.txt"), "kept\nlast");
+            break;
+        case ReportCase::FullDevice:
+            report = QStringLiteral("/dev/full");
+            break;
+    }
+
+    EXPECT_EQ(convert(QStringList{QStringLiteral("--report"), report} + arguments), c.status);
+
+    EXPECT_TRUE(errText.contains(QString::fromUtf8(c.error))) << errText.toStdString();
+    EXPECT_EQ(contentOf(x), "deck without a newline");
+    if (c.status == exitcode::kUsage) {
+        EXPECT_EQ(bridge.count(QStringLiteral("loadComponentFromURL")), 0);
+        EXPECT_FALSE(exists(QStringLiteral("ri/x.ppt")));
+        EXPECT_FALSE(exists(QStringLiteral("out/x.ppt")));
+    }
+    if (c.setup == ReportCase::TextWithoutAFinalNewline) {
+        EXPECT_TRUE(contentOf(report).startsWith("kept\nlast\n{\"")) << contentOf(report).data();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReportTest,
+    ::testing::Values(
+        ReportCase{"Source", ReportCase::Source, exitcode::kUsage, "a file this run converts"},
+        ReportCase{"SourceOfAWalkedFolder", ReportCase::SourceOfAWalkedFolder, exitcode::kUsage,
+                   "a file this run converts"},
+        ReportCase{"LinkToASource", ReportCase::LinkToASource, exitcode::kUsage,
+                   "a file this run converts"},
+        ReportCase{"Result", ReportCase::Result, exitcode::kUsage, "a result of this run"},
+        ReportCase{"ResultInTheOutputFolder", ReportCase::ResultInTheOutputFolder, exitcode::kUsage,
+                   "a result of this run"},
+        ReportCase{"TextWithoutAFinalNewline", ReportCase::TextWithoutAFinalNewline,
+                   exitcode::kConverted, ""},
+        ReportCase{"FullDevice", ReportCase::FullDevice, exitcode::kFailures,
+                   "/dev/full: the line for "}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace slate

@@ -10,8 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <array>
 #include <csignal>
 
 #include "convert/runreport.h"
@@ -99,7 +103,7 @@ TEST(RunReportTest, AppendsAndAKilledWriterLeavesOnlyWholeLines) {
     for (const QByteArray& line : killed)
         EXPECT_TRUE(parsed(line).contains(QLatin1String("status")));
 
-    // The next run drops a cut line before it appends.
+    // The next run ends a cut line before it appends, and cuts nothing.
     ASSERT_TRUE(file.open(QIODevice::Append));
     file.write("{\"source\":\"cut");
     file.close();
@@ -114,11 +118,76 @@ TEST(RunReportTest, AppendsAndAKilledWriterLeavesOnlyWholeLines) {
     ASSERT_GT(lines.size(), 10);
     EXPECT_EQ(parsed(lines.first()).value(QLatin1String("source")).toString(),
               QStringLiteral("first"));
+    EXPECT_EQ(lines.at(lines.size() - 2), "{\"source\":\"cut");
+    lines.removeAt(lines.size() - 2);
     for (const QByteArray& line : lines)
         EXPECT_TRUE(parsed(line).contains(QLatin1String("status")));
     EXPECT_EQ(parsed(lines.last()).value(QLatin1String("source")).toString(),
               QStringLiteral("last"));
 }
+
+struct StandardOutputCase {
+    const char* name;
+    bool pipe;  // else a file
+};
+void PrintTo(const StandardOutputCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class StandardOutputReportTest : public ::testing::TestWithParam<StandardOutputCase> {};
+
+// "--report -": every finished line is out of the process at once, whatever kills it.
+TEST_P(StandardOutputReportTest, AKilledRunLeavesEveryFinishedLine) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("out")));
+    int ends[2] = {-1, -1};
+    if (GetParam().pipe)
+        ASSERT_EQ(::pipe(ends), 0);
+    else
+        ends[1] = ::open(path.constData(), O_WRONLY | O_CREAT, 0600);
+    ASSERT_GE(ends[1], 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::dup2(ends[1], STDOUT_FILENO);
+        RunReport report;
+        if (!report.open(QStringLiteral("-"), nullptr))
+            _exit(3);
+        for (int i = 0; i < 3; ++i)
+            report.write({QString::number(i), {}, FileReport::Status::Converted, {}});
+        for (;;)
+            ::pause();
+    }
+    ::close(ends[1]);
+    QByteArray got;
+    QElapsedTimer clock;
+    clock.start();
+    while (got.count('\n') < 3 && clock.elapsed() < 5000) {
+        QThread::msleep(10);
+        if (!GetParam().pipe) {
+            QFile written(QFile::decodeName(path));
+            if (written.open(QIODevice::ReadOnly))
+                got = written.readAll();
+        } else if (::poll(std::array{pollfd{ends[0], POLLIN, 0}}.data(), 1, 0) > 0) {
+            char buffer[4096];
+            const ssize_t n = ::read(ends[0], buffer, sizeof buffer);
+            if (n > 0)
+                got.append(buffer, n);
+        }
+    }
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    if (ends[0] >= 0)
+        ::close(ends[0]);
+
+    EXPECT_EQ(got.count('\n'), 3) << got.data();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StandardOutputReportTest,
+                         ::testing::Values(StandardOutputCase{"Pipe", true},
+                                           StandardOutputCase{"File", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace slate
