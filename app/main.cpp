@@ -14,6 +14,7 @@
 #include "common/interaction.h"
 #include "common/platform/filesystem.h"
 #include "common/platform/terminationsignals.h"
+#include "common/programexit.h"
 #include "common/programfolder.h"
 #include "joblist/joblist.h"
 #if SLATE_HAVE_UNO
@@ -22,7 +23,7 @@
 
 int main(int argc, char* argv[]) {
     if (slate::isCommandLineInvocation(argc, argv))
-        return slate::runCommandLine(argc, argv);
+        return slate::program::leave(slate::runCommandLine(argc, argv));
 #if !SLATE_HAVE_UNO
     std::fputs("This build has no LibreOffice bridge (configured with SLATE_WITH_UNO=OFF).\n",
                stderr);
@@ -49,6 +50,6 @@ int main(int argc, char* argv[]) {
     slate::AddStartPaths(QCoreApplication::arguments().mid(1), QDir::currentPath(),
                          window.jobList(), reporter, err, files, slate::handlePendingEvents);
     window.show();
-    return app.exec();
+    return slate::program::leave(app.exec());
 #endif
 }

@@ -18,6 +18,7 @@
 #include "common/platform/resourcelimits.h"
 #include "common/platform/terminationsignals.h"
 #include "common/product.h"
+#include "common/programexit.h"
 #include "convert/batchrun.h"
 #include "convert/officebridge.h"
 #include "convert/parallelrun.h"
@@ -111,6 +112,9 @@ int officesForMachine(const ConvertArguments& arguments, int files, QTextStream&
 
 void writeSummary(const RunSummary& summary, int upToDate, const InputSkips& skips,
                   const QString& pattern, double seconds, QTextStream& out) {
+    // A run cut short by a signal has no true count to give.
+    if (program::terminating())
+        return;
     QStringList remarks;
     if (summary.failed > 0)
         remarks << QStringLiteral("%1 failed").arg(summary.failed);

@@ -2,22 +2,29 @@
 // SPDX-License-Identifier: MIT
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <gtest/gtest.h>
 
 #include "cli/cli.h"
 #include "common/platform/filesystem.h"
 #include "common/platform/resourcelimits.h"
+#include "common/platform/terminationsignals.h"
+#include "common/programexit.h"
 #include "convert/fileurl.h"
 #include "support/compoundfile.h"
 #include "support/fakebridge.h"
@@ -910,6 +917,72 @@ INSTANTIATE_TEST_SUITE_P(
         ReportCase{"FullDevice", ReportCase::FullDevice, exitcode::kFailures,
                    "/dev/full: the line for "}),
     [](const auto& info) { return std::string(info.param.name); });
+
+struct SignalCase {
+    const char* name;
+    int signal;
+    int atFile;  // the signal comes as this file (of three) is loaded
+};
+void PrintTo(const SignalCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SignalExitTest : public ConvertCommandTest,
+                       public ::testing::WithParamInterface<SignalCase> {};
+
+// As main() runs the command: the run's status is handed to program::leave().
+TEST_P(SignalExitTest, AnInterruptedRunEndsWithTheSignalsStatusAndClaimsNothingDone) {
+    const SignalCase& c = GetParam();
+    const QStringList files{file(QStringLiteral("a.odp")), file(QStringLiteral("b.odp")),
+                            file(QStringLiteral("c.odp"))};
+    int said[2];
+    ASSERT_EQ(::pipe(said), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(said[0]);
+        installTerminationHandlers();
+        // Ending a real office takes a while, during which the run goes on.
+        program::addExitHook([] { QThread::msleep(300); });
+        int loads = 0;
+        bridge.onCall = [&](const FakeBridge::Call& call) {
+            if (call.name == QLatin1String("loadComponentFromURL") && ++loads == c.atFile)
+                ::raise(c.signal);
+        };
+        const int status = convert(files);
+        const QByteArray out = outText.toUtf8();
+        [[maybe_unused]] const ssize_t wrote = ::write(said[1], out.constData(), out.size());
+        std::_Exit(program::leave(status));
+    }
+    ::close(said[1]);
+    QByteArray out;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(said[0], buffer, sizeof buffer)) > 0;)
+        out.append(buffer, got);
+    ::close(said[0]);
+    int status = 0;
+    QElapsedTimer clock;
+    clock.start();
+    while (::waitpid(child, &status, WNOHANG) == 0) {
+        if (clock.elapsed() > 20000) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            FAIL() << "the interrupted run did not end";
+        }
+        QThread::msleep(10);
+    }
+
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 128 + c.signal);
+    EXPECT_FALSE(out.contains("Done.")) << out.data();
+    EXPECT_FALSE(out.contains("Converted ")) << out.data();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SignalExitTest,
+                         ::testing::Values(SignalCase{"InterruptAtTheFirstFile", SIGINT, 1},
+                                           SignalCase{"TerminateAtTheLastFile", SIGTERM, 3},
+                                           SignalCase{"HangUpMidRun", SIGHUP, 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace slate
