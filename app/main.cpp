@@ -9,6 +9,7 @@
 #include "app/mainwindow.h"
 #include "app/qtdialogs.h"
 #include "app/startpaths.h"
+#include "app/windowstart.h"
 #include "cli/cli.h"
 #include "common/errorpolicy.h"
 #include "common/interaction.h"
@@ -29,6 +30,14 @@ int main(int argc, char* argv[]) {
                stderr);
     return 3;
 #else
+    const QString program = QString::fromLocal8Bit(argv[0]).section(QLatin1Char('/'), -1);
+    const QString noDisplay =
+        slate::missingDisplayMessage(slate::decodeArguments(argc, argv, nullptr),
+                                     QProcessEnvironment::systemEnvironment(), program);
+    if (!noDisplay.isEmpty()) {
+        std::fputs(noDisplay.toLocal8Bit().constData(), stderr);
+        return slate::exitcode::kUsage;
+    }
     QApplication app(argc, argv);
     // Ends an office this program started when the session or a terminal ends it too.
     slate::installTerminationHandlers();

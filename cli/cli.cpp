@@ -41,12 +41,27 @@ QString seconds(double value, int decimals) {
 
 }  // namespace
 
+namespace {
+
+bool namesACommand(const QString& first) {
+    return first == QLatin1String("convert") || first == QLatin1String("help") ||
+           first == QLatin1String("-h") || first == QLatin1String("--help") ||
+           first == QLatin1String("--version");
+}
+
+bool pathExists(const QString& path) {
+    return nativeFileSystem().attributes(path).has_value();
+}
+
+}  // namespace
+
 bool isCommandLineInvocation(int argc, char** argv) {
     if (argc < 2)
         return false;
-    const QByteArray first(argv[1]);
-    return first == "convert" || first == "help" || first == "-h" || first == "--help" ||
-           first == "--version";
+    const QStringList arguments = decodeArguments(argc, argv, nullptr);
+    // A mistyped command is the command line's to refuse: the window would take it for a file.
+    return namesACommand(arguments.first()) ||
+           !windowArgumentsError(arguments, pathExists).isEmpty();
 }
 
 int officesToStart(const ConvertArguments& arguments, int files, int cores, qint64 availableBytes,
@@ -424,6 +439,11 @@ int runCommandLine(int argc, char** argv) {
     QStringList undecodable;
     const QStringList arguments = decodeArguments(argc, argv, &undecodable);
     ParsedCommandLine parsed = parseCommandLine(arguments);
+    if (!arguments.isEmpty() && !namesACommand(arguments.first())) {
+        // Not the command's own complaint about its name: the word the window cannot take.
+        if (const QString why = windowArgumentsError(arguments, pathExists); !why.isEmpty())
+            parsed.error = why;
+    }
     parsed.convert.undecodable = undecodable;
     switch (parsed.kind) {
         case ParsedCommandLine::Kind::Help:

@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
@@ -983,6 +985,63 @@ INSTANTIATE_TEST_SUITE_P(Cases, SignalExitTest,
                                            SignalCase{"TerminateAtTheLastFile", SIGTERM, 3},
                                            SignalCase{"HangUpMidRun", SIGHUP, 2}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(WindowArgumentsTest, PathsAndQtsOwnOptionsOpenTheWindowAnyOtherWordIsRefused) {
+    const auto error = [](const QStringList& arguments) {
+        return windowArgumentsError(arguments, [](const QString& path) { return path == "talks"; });
+    };
+    EXPECT_EQ(error({"a.odp", "talks", "../b.odp", "-platform", "offscreen", "-style=fusion"}),
+              QString());
+    EXPECT_EQ(error({"servce", "--status"}), QStringLiteral("unknown command \"servce\""));
+    EXPECT_EQ(error({"a.odp", "--bogus"}), QStringLiteral("unknown option \"--bogus\""));
+}
+
+struct StartCase {
+    const char* name;
+    QStringList arguments;
+    bool offscreen;     // QT_QPA_PLATFORM=offscreen; else no display at all
+    const char* error;  // part of standard error
+};
+void PrintTo(const StartCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class StartTest : public ::testing::TestWithParam<StartCase> {};
+
+// The program itself, as over SSH or in a cluster job: a usage error, never Qt's abort.
+TEST_P(StartTest, AMistypedCommandOrAMissingDisplayIsAUsageError) {
+    const StartCase& c = GetParam();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(QString::fromUtf8(name));
+    if (c.offscreen)
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.start(
+        qEnvironmentVariable("SLATE_TEST_BIN_DIR") + QStringLiteral("/slatemere-converter"),
+        c.arguments);
+    if (!program.waitForFinished(10000)) {
+        program.kill();
+        program.waitForFinished();
+        FAIL() << "it opened the window";
+    }
+
+    const QString err = QString::fromLocal8Bit(program.readAllStandardError());
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << err.toStdString();
+    EXPECT_EQ(program.exitCode(), exitcode::kUsage) << err.toStdString();
+    EXPECT_TRUE(err.contains(QString::fromUtf8(c.error))) << err.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral("slatemere-converter --help"))) << err.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StartTest,
+    ::testing::Values(
+        StartCase{"MistypedCommand", {"servce", "--status"}, false, "unknown command \"servce\""},
+        StartCase{"UnknownOption", {"--bogus"}, false, "unknown option \"--bogus\""},
+        StartCase{"UnknownOptionWhereAWindowCouldOpen", {"--bogus"}, true, "\"--bogus\""},
+        StartCase{"WindowWithoutADisplay", {"talk.odp"}, false, "needs a graphical session"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace slate
