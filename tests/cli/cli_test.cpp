@@ -525,7 +525,7 @@ TEST(CommandLineHelp, EveryExampleIsACommandThatParses) {
 
 struct RefusedCase {
     const char* name;
-    enum { MissingOutputDir, FolderWithoutMatches, MissingPath } setup;
+    enum { MissingOutputDir, FolderWithoutMatches, MissingPath, Fifo, LinkToDevZero } setup;
     const char* message;
 };
 void PrintTo(const RefusedCase& c, std::ostream* os) {
@@ -549,6 +549,15 @@ TEST_P(RefusedCommandTest, EndsWithUsageStatusBeforeAnyOfficeCall) {
         case RefusedCase::MissingPath:
             arguments = {a, dir.filePath(QStringLiteral("gone.odp"))};
             break;
+        case RefusedCase::Fifo:
+            ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("p.odp"))), 0600), 0);
+            arguments = {a, dir.filePath(QStringLiteral("p.odp"))};
+            break;
+        case RefusedCase::LinkToDevZero:
+            ASSERT_TRUE(
+                QFile::link(QStringLiteral("/dev/zero"), dir.filePath(QStringLiteral("z.odp"))));
+            arguments = {a, dir.filePath(QStringLiteral("z.odp"))};
+            break;
     }
 
     EXPECT_EQ(convert(arguments), exitcode::kUsage);
@@ -565,7 +574,10 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"MissingOutputDir", RefusedCase::MissingOutputDir,
                     "Folder does not exist. Please select another folder.\n"},
         RefusedCase{"FolderWithoutMatches", RefusedCase::FolderWithoutMatches, "No files added.\n"},
-        RefusedCase{"MissingPath", RefusedCase::MissingPath, "gone.odp: No such file or folder\n"}),
+        RefusedCase{"MissingPath", RefusedCase::MissingPath, "gone.odp: No such file or folder\n"},
+        RefusedCase{"Fifo", RefusedCase::Fifo,
+                    "p.odp: not a regular file (a FIFO, device or socket)\n"},
+        RefusedCase{"LinkToDevZero", RefusedCase::LinkToDevZero, "z.odp: not a regular file"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ConvertCommandTest, AnUnreachableOfficeEndsBeforeTheRun) {
@@ -690,6 +702,7 @@ struct WalkSkipCase {
     int status;
     const char* summary;              // the remark the summary ends with; empty: no summary
     std::vector<const char*> errors;  // lines on standard error, "%1" the folder walked
+    bool fifo = false;                // a FIFO named like a deck beside deck/a.odp
 };
 void PrintTo(const WalkSkipCase& c, std::ostream* os) {
     *os << c.name;
@@ -708,6 +721,9 @@ TEST_P(WalkSkipTest, EveryFileTheWalkLeavesOutIsCountedAndTheLostOnesNamed) {
     QString deep;
     if (c.deep)
         deep = deepFile(deck);
+    if (c.fifo) {
+        ASSERT_EQ(::mkfifo(QFile::encodeName(deck + QStringLiteral("/pipe.odp")), 0600), 0);
+    }
     QStringList options{deck};
     if (c.verbose)
         options.prepend(QStringLiteral("--verbose"));
@@ -766,7 +782,16 @@ INSTANTIATE_TEST_SUITE_P(
                      exitcode::kFailures,
                      "s (2 left out by name, 1 file left out: path too long)",
                      {"slatemere-converter: %2: path too long for the office to open; left "
-                      "out"}}),
+                      "out"}},
+        WalkSkipCase{"AFifoNamedLikeADeck",
+                     false,
+                     false,
+                     false,
+                     exitcode::kConverted,
+                     "s (2 left out by name, 1 not a regular file)",
+                     {"slatemere-converter: %1/pipe.odp: not a regular file (a FIFO, device or "
+                      "socket); skipped"},
+                     true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct MessageCase {
