@@ -405,9 +405,13 @@ int convertOnOffices(const ConvertArguments& parsed, const QString& program, QTe
     const bool startsOffices = parsed.officeConnections.isEmpty() && options.connectUrl.isEmpty();
     if (const ProfileFolder profiles = defaultProfileFolder();
         startsOffices && profiles.temporary) {
-        writeLine(err, QStringLiteral("No usable home or cache folder: the office profiles are "
-                                      "kept in %1.")
-                           .arg(shownName(profiles.path)));
+        writeLine(err, profiles.unusable.isEmpty()
+                           ? QStringLiteral("No usable home or cache folder: the office profiles "
+                                            "are kept in %1.")
+                                 .arg(shownName(profiles.path))
+                           : QStringLiteral("The office profiles cannot be kept in %1 (it cannot "
+                                            "be made or written): they are kept in %2.")
+                                 .arg(shownName(profiles.unusable), shownName(profiles.path)));
     }
     ConvertArguments convert = parsed;
     if (convert.officeConnections.isEmpty() && !options.connectUrl.isEmpty()) {

@@ -43,19 +43,35 @@ QString OfficeOptions::effectiveProfileDir() const {
 
 ProfileFolder defaultProfileFolder(const QString& cacheHome, const QString& home,
                                    const QString& tempFolder) {
-    if (QDir::isAbsolutePath(cacheHome))
-        return {QDir::cleanPath(cacheHome) + kProfilesBelowCache};
+    QString unusable;
+    // Made now, so that a folder that cannot be made falls back here, not fails the office.
+    const auto usable = [&unusable](const QString& folder) {
+        if (QDir().mkpath(folder) && QFileInfo(folder).isWritable())
+            return true;
+        unusable = folder;
+        return false;
+    };
+    if (QDir::isAbsolutePath(cacheHome)) {
+        const QString folder = QDir::cleanPath(cacheHome) + kProfilesBelowCache;
+        if (usable(folder))
+            return {folder, false, {}};
+    }
     const QFileInfo homeInfo(home);
-    if (QDir::isAbsolutePath(home) && homeInfo.isDir() && homeInfo.isWritable())
-        return {QDir::cleanPath(home) + QStringLiteral("/.cache") + kProfilesBelowCache};
+    if (unusable.isEmpty() && QDir::isAbsolutePath(home) && homeInfo.isDir() &&
+        homeInfo.isWritable()) {
+        const QString folder =
+            QDir::cleanPath(home) + QStringLiteral("/.cache") + kProfilesBelowCache;
+        if (usable(folder))
+            return {folder, false, {}};
+    }
     // The temporary folder is shared by every user: a folder of ours that someone else made
     // first, or opened up, is not used.
     const QString own =
         QDir(tempFolder).filePath(QStringLiteral("slatemere-converter-%1").arg(currentUserId()));
     QDir().mkdir(own, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     if (isPrivateFolder(own))
-        return {own + QStringLiteral("/office-profiles"), true};
-    return {};
+        return {own + QStringLiteral("/office-profiles"), true, unusable};
+    return {{}, false, unusable};
 }
 
 ProfileFolder defaultProfileFolder() {
