@@ -41,9 +41,12 @@ AppendOnlyFile::~AppendOnlyFile() {
 
 bool AppendOnlyFile::open(const QString& path, QString* why) {
     const QByteArray name = QFile::encodeName(path);
-    // Reading is only for the last byte; a file we may only write is appended to all the same.
-    int fd = ::open(name.constData(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0 && (errno == EACCES || errno == EISDIR))
+    // Reading is only for a regular file's last byte; a file we may only write is appended to
+    // all the same, and a FIFO is opened as its writer only, to wait for its reader.
+    struct stat info {};
+    const bool regular = ::stat(name.constData(), &info) != 0 || S_ISREG(info.st_mode);
+    int fd = regular ? ::open(name.constData(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0666) : -1;
+    if (fd < 0)
         fd = ::open(name.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0) {
         if (why)
