@@ -6,16 +6,14 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QThread>
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <array>
 #include <csignal>
 
 #include "convert/runreport.h"
@@ -138,48 +136,29 @@ class StandardOutputReportTest : public ::testing::TestWithParam<StandardOutputC
 
 // "--report -": every finished line is out of the process at once, whatever kills it.
 TEST_P(StandardOutputReportTest, AKilledRunLeavesEveryFinishedLine) {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("out")));
-    int ends[2] = {-1, -1};
-    if (GetParam().pipe)
-        ASSERT_EQ(::pipe(ends), 0);
-    else
-        ends[1] = ::open(path.constData(), O_WRONLY | O_CREAT, 0600);
-    ASSERT_GE(ends[1], 0);
+    QTemporaryFile written;
+    ASSERT_TRUE(written.open());
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        ::dup2(ends[1], STDOUT_FILENO);
+        ::dup2(GetParam().pipe ? ends[1] : written.handle(), STDOUT_FILENO);
         RunReport report;
-        if (!report.open(QStringLiteral("-"), nullptr))
-            _exit(3);
+        report.open(QStringLiteral("-"), nullptr);
         for (int i = 0; i < 3; ++i)
             report.write({QString::number(i), {}, FileReport::Status::Converted, {}});
-        for (;;)
-            ::pause();
+        ::raise(SIGKILL);
     }
     ::close(ends[1]);
     QByteArray got;
-    QElapsedTimer clock;
-    clock.start();
-    while (got.count('\n') < 3 && clock.elapsed() < 5000) {
-        QThread::msleep(10);
-        if (!GetParam().pipe) {
-            QFile written(QFile::decodeName(path));
-            if (written.open(QIODevice::ReadOnly))
-                got = written.readAll();
-        } else if (::poll(std::array{pollfd{ends[0], POLLIN, 0}}.data(), 1, 0) > 0) {
-            char buffer[4096];
-            const ssize_t n = ::read(ends[0], buffer, sizeof buffer);
-            if (n > 0)
-                got.append(buffer, n);
-        }
-    }
-    kill(child, SIGKILL);
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(ends[0], buffer, sizeof buffer)) > 0;)
+        got.append(buffer, n);
+    ::close(ends[0]);
     waitpid(child, nullptr, 0);
-    if (ends[0] >= 0)
-        ::close(ends[0]);
+    if (!GetParam().pipe && written.seek(0))
+        got = written.readAll();
 
     EXPECT_EQ(got.count('\n'), 3) << got.data();
 }
