@@ -23,6 +23,19 @@ bool isPrivateFolder(const QString& path) {
            (info.permissions() & kOthers) == 0;
 }
 
+// True when `folder` is there to write in, or its nearest existing folder above it is: a
+// read-only home, or a file in the way, fails.
+bool canBeMade(const QString& folder) {
+    QFileInfo info(folder);
+    while (!info.exists() && !info.isSymLink()) {
+        const QString above = info.absolutePath();
+        if (above == info.absoluteFilePath())
+            return false;
+        info = QFileInfo(above);
+    }
+    return info.isDir() && info.isWritable();
+}
+
 }  // namespace
 
 OfficeOptions OfficeOptions::fromEnvironment() {
@@ -44,9 +57,10 @@ QString OfficeOptions::effectiveProfileDir() const {
 ProfileFolder defaultProfileFolder(const QString& cacheHome, const QString& home,
                                    const QString& tempFolder) {
     QString unusable;
-    // Made now, so that a folder that cannot be made falls back here, not fails the office.
+    // Judged now, so that a folder that cannot be made falls back here instead of failing
+    // the office later; nothing is made until an office needs it.
     const auto usable = [&unusable](const QString& folder) {
-        if (QDir().mkpath(folder) && QFileInfo(folder).isWritable())
+        if (canBeMade(folder))
             return true;
         unusable = folder;
         return false;
@@ -56,9 +70,7 @@ ProfileFolder defaultProfileFolder(const QString& cacheHome, const QString& home
         if (usable(folder))
             return {folder, false, {}};
     }
-    const QFileInfo homeInfo(home);
-    if (unusable.isEmpty() && QDir::isAbsolutePath(home) && homeInfo.isDir() &&
-        homeInfo.isWritable()) {
+    if (unusable.isEmpty() && QDir::isAbsolutePath(home) && QFileInfo(home).isDir()) {
         const QString folder =
             QDir::cleanPath(home) + QStringLiteral("/.cache") + kProfilesBelowCache;
         if (usable(folder))
