@@ -25,11 +25,6 @@
 int main(int argc, char* argv[]) {
     if (slate::isCommandLineInvocation(argc, argv))
         return slate::program::leave(slate::runCommandLine(argc, argv));
-#if !SLATE_HAVE_UNO
-    std::fputs("This build has no LibreOffice bridge (configured with SLATE_WITH_UNO=OFF).\n",
-               stderr);
-    return 3;
-#else
     const QString program = QString::fromLocal8Bit(argv[0]).section(QLatin1Char('/'), -1);
     const QString noDisplay =
         slate::missingDisplayMessage(slate::decodeArguments(argc, argv, nullptr),
@@ -38,6 +33,11 @@ int main(int argc, char* argv[]) {
         std::fputs(noDisplay.toLocal8Bit().constData(), stderr);
         return slate::exitcode::kUsage;
     }
+#if !SLATE_HAVE_UNO
+    std::fputs("This build has no LibreOffice bridge (configured with SLATE_WITH_UNO=OFF).\n",
+               stderr);
+    return 3;
+#else
     QApplication app(argc, argv);
     // Ends an office this program started when the session or a terminal ends it too.
     slate::installTerminationHandlers();
