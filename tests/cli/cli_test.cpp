@@ -2,7 +2,6 @@
 // SPDX-License-Identifier: MIT
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
