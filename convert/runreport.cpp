@@ -3,6 +3,7 @@
 
 #include "convert/runreport.h"
 
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSysInfo>
@@ -58,8 +59,14 @@ QByteArray RunReport::line(const FileReport& report, const QString& host) {
 QString reportClash(const QString& reportPath, const QStringList& sources,
                     const QStringList& results, FileSystem& fs, bool* isSource) {
     // Lines land in whatever the report's name leads to; a result replaces its own name.
-    const QString writtenTo = fs.canonicalPath(reportPath);
-    const QString where = writtenTo.isEmpty() ? fs.resolvedPath(reportPath) : writtenTo;
+    QString where = fs.canonicalPath(reportPath);
+    if (where.isEmpty()) {
+        // Not there yet: made where its name leads, through a link that leads nowhere yet too.
+        QString path = reportPath;
+        for (int hops = 0; hops < 40 && QFileInfo(path).isSymLink(); ++hops)
+            path = QFileInfo(path).symLinkTarget();
+        where = fs.resolvedPath(path);
+    }
     const QString file = fs.identity(reportPath);
     for (qsizetype i = 0; i < sources.size(); ++i) {
         if (!file.isEmpty() && fs.identity(sources.at(i)) == file) {

@@ -876,6 +876,8 @@ TEST_P(ReportTest, NeverHarmsAFileOfTheRunAndNeverLosesALineSilently) {
     const ReportCase& c = GetParam();
     const QString x = file(QStringLiteral("ri/x.odp"), "deck without a newline");
     ASSERT_TRUE(QFile::link(x, dir.filePath(QStringLiteral("link.jsonl"))));
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("ri/x.ppt")),
+                            dir.filePath(QStringLiteral("later.jsonl"))));
     QDir().mkpath(dir.filePath(QStringLiteral("out")));
     file(QStringLiteral("notes.txt"), "kept\nlast");
     QStringList arguments{QStringLiteral("--report"), QString::fromUtf8(c.report).arg(dir.path())};
@@ -907,6 +909,11 @@ INSTANTIATE_TEST_SUITE_P(
             "LinkToASource", "%1/link.jsonl", {"%1/ri"}, exitcode::kUsage, "this run converts"},
         ReportCase{
             "Result", "%1/ri/x.ppt", {"%1/ri/x.odp"}, exitcode::kUsage, "a result of this run"},
+        ReportCase{"LinkToAResultToBe",
+                   "%1/later.jsonl",
+                   {"%1/ri/x.odp"},
+                   exitcode::kUsage,
+                   "a result of this run"},
         ReportCase{"ResultInTheOutputFolder",
                    "%1/out/./x.ppt",
                    {"-o", "%1/out", "%1/ri/x.odp"},
