@@ -9,11 +9,13 @@
 #include "app/mainwindow.h"
 #include "app/qtdialogs.h"
 #include "app/startpaths.h"
+#include "app/windowstart.h"
 #include "cli/cli.h"
 #include "common/errorpolicy.h"
 #include "common/interaction.h"
 #include "common/platform/filesystem.h"
 #include "common/platform/terminationsignals.h"
+#include "common/programexit.h"
 #include "common/programfolder.h"
 #include "joblist/joblist.h"
 #if SLATE_HAVE_UNO
@@ -22,7 +24,15 @@
 
 int main(int argc, char* argv[]) {
     if (slate::isCommandLineInvocation(argc, argv))
-        return slate::runCommandLine(argc, argv);
+        return slate::program::leave(slate::runCommandLine(argc, argv));
+    const QString program = QString::fromLocal8Bit(argv[0]).section(QLatin1Char('/'), -1);
+    const QString noDisplay =
+        slate::missingDisplayMessage(slate::decodeArguments(argc, argv, nullptr),
+                                     QProcessEnvironment::systemEnvironment(), program);
+    if (!noDisplay.isEmpty()) {
+        std::fputs(noDisplay.toLocal8Bit().constData(), stderr);
+        return slate::exitcode::kUsage;
+    }
 #if !SLATE_HAVE_UNO
     std::fputs("This build has no LibreOffice bridge (configured with SLATE_WITH_UNO=OFF).\n",
                stderr);
@@ -49,6 +59,6 @@ int main(int argc, char* argv[]) {
     slate::AddStartPaths(QCoreApplication::arguments().mid(1), QDir::currentPath(),
                          window.jobList(), reporter, err, files, slate::handlePendingEvents);
     window.show();
-    return app.exec();
+    return slate::program::leave(app.exec());
 #endif
 }

@@ -18,6 +18,7 @@
 #include "common/platform/resourcelimits.h"
 #include "common/platform/terminationsignals.h"
 #include "common/product.h"
+#include "common/programexit.h"
 #include "convert/batchrun.h"
 #include "convert/officebridge.h"
 #include "convert/runreport.h"
@@ -39,12 +40,27 @@ QString seconds(double value, int decimals) {
 
 }  // namespace
 
+namespace {
+
+bool namesACommand(const QString& first) {
+    return first == QLatin1String("convert") || first == QLatin1String("help") ||
+           first == QLatin1String("-h") || first == QLatin1String("--help") ||
+           first == QLatin1String("--version");
+}
+
+bool pathExists(const QString& path) {
+    return nativeFileSystem().attributes(path).has_value();
+}
+
+}  // namespace
+
 bool isCommandLineInvocation(int argc, char** argv) {
     if (argc < 2)
         return false;
-    const QByteArray first(argv[1]);
-    return first == "convert" || first == "help" || first == "-h" || first == "--help" ||
-           first == "--version";
+    const QStringList arguments = decodeArguments(argc, argv, nullptr);
+    // A mistyped command is the command line's to refuse: the window would take it for a file.
+    return namesACommand(arguments.first()) ||
+           !windowArgumentsError(arguments, pathExists).isEmpty();
 }
 
 int officesToStart(const ConvertArguments& arguments, int files, int cores, qint64 availableBytes,
@@ -110,6 +126,9 @@ int officesForMachine(const ConvertArguments& arguments, int files, QTextStream&
 
 void writeSummary(const RunSummary& summary, int upToDate, const InputSkips& skips,
                   const QString& pattern, double seconds, QTextStream& out) {
+    // A run cut short by a signal has no true count to give.
+    if (program::terminating())
+        return;
     QStringList remarks;
     if (summary.failed > 0)
         remarks << QStringLiteral("%1 failed").arg(summary.failed);
@@ -162,6 +181,43 @@ int leaveUpToDate(JobList& jobs, const QString& folder, BatchRun& run, RunReport
     for (auto it = current.crbegin(); it != current.crend(); ++it)
         jobs.removeAt(*it);
     return static_cast<int>(current.size());
+}
+
+// Opens the report at `path`, if one was asked for, after making sure it is no file of the
+// run: appending to a source would damage it, and a result would replace the report. Each
+// line that cannot be written is named on `err`. False, with the message, when refused.
+bool openReport(const QString& path, const QStringList& sources, const QString& folder,
+                RunReport& report, FileSystem& files, QTextStream& err) {
+    if (path.isEmpty())
+        return true;
+    const bool toStandardOutput = path == QLatin1String("-");
+    QStringList results;
+    for (const QString& source : sources)
+        results << plannedResultPath(source, folder);
+    bool isSource = false;
+    const QString clash =
+        toStandardOutput ? QString()
+                         : reportClash(commandLinePath(path), sources, results, files, &isSource);
+    if (!clash.isEmpty()) {
+        writeProblem(err, path,
+                     (isSource ? QStringLiteral("the report would be written into %1, a file "
+                                                "this run converts; name another report file")
+                               : QStringLiteral("the report would be replaced by %1, a result "
+                                                "of this run; name another report file"))
+                         .arg(shownName(clash)));
+        return false;
+    }
+    QString why;
+    if (!report.open(path, &why)) {
+        writeProblem(err, path, QStringLiteral("cannot write the report: ") + why);
+        return false;
+    }
+    report.onLost = [&err, path](const FileReport& lost, const QString& why) {
+        writeProblem(err, path,
+                     QStringLiteral("the line for %1 could not be written: %2")
+                         .arg(shownName(lost.source), why));
+    };
+    return true;
 }
 
 void reportSkippedNames(const InputSkips& skips, RunReport& report) {
@@ -220,11 +276,6 @@ class ConvertCommand {
             writeProblem(err_, a_.outputDir, kUndecodableName);
             return exitcode::kUsage;
         }
-        QString why;
-        if (!a_.reportPath.isEmpty() && !report_.open(a_.reportPath, &why)) {
-            writeProblem(err_, a_.reportPath, QStringLiteral("cannot write the report: ") + why);
-            return exitcode::kUsage;
-        }
         if (!addCommandLinePaths(a_, jobs_, reporter_, files_, err_, skips_))
             return exitcode::kUsage;
         folder_ = intoFolder_ ? commandLinePath(a_.outputDir) : QString();
@@ -233,6 +284,8 @@ class ConvertCommand {
             writeProblem(err_, a_.outputDir, runtext::kNoFolder);
             return exitcode::kUsage;
         }
+        if (!openReport(a_.reportPath, jobs_.texts(), folder_, report_, files_, err_))
+            return exitcode::kUsage;
         if (a_.shard)
             keepShard(jobs_, folder_, *a_.shard, skips_);
         reportSkippedNames(skips_, report_);
@@ -249,7 +302,8 @@ class ConvertCommand {
             return std::nullopt;
         if (!a_.quiet)
             writeSummary({}, upToDate_, skips_, pattern_, clock_.nsecsElapsed() / 1e9, results_);
-        return skips_.missedSome() ? exitcode::kFailures : exitcode::kConverted;
+        return skips_.missedSome() || report_.lost() > 0 ? exitcode::kFailures
+                                                         : exitcode::kConverted;
     }
 
     // Starting an office only to be told there is nothing to do would waste seconds.
@@ -305,7 +359,8 @@ class ConvertCommand {
             writeSummary(summary, upToDate_, skips_, pattern_, clock_.nsecsElapsed() / 1e9,
                          results_);
         const bool allConverted = summary.converted == summary.attempted &&
-                                  reporter_.count() == 0 && !skips_.missedSome();
+                                  reporter_.count() == 0 && !skips_.missedSome() &&
+                                  report_.lost() == 0;
         return allConverted ? exitcode::kConverted : exitcode::kFailures;
     }
 
@@ -344,9 +399,13 @@ int convertOnOffices(const ConvertArguments& parsed, const QString& program, QTe
     const bool startsOffices = parsed.officeConnections.isEmpty() && options.connectUrl.isEmpty();
     if (const ProfileFolder profiles = defaultProfileFolder();
         startsOffices && profiles.temporary) {
-        writeLine(err, QStringLiteral("No usable home or cache folder: the office profiles are "
-                                      "kept in %1.")
-                           .arg(shownName(profiles.path)));
+        writeLine(err, profiles.unusable.isEmpty()
+                           ? QStringLiteral("No usable home or cache folder: the office profiles "
+                                            "are kept in %1.")
+                                 .arg(shownName(profiles.path))
+                           : QStringLiteral("The office profiles cannot be kept in %1 (it cannot "
+                                            "be made or written): they are kept in %2.")
+                                 .arg(shownName(profiles.unusable), shownName(profiles.path)));
     }
     ConvertArguments convert = parsed;
     if (convert.officeConnections.isEmpty() && !options.connectUrl.isEmpty()) {
@@ -378,6 +437,11 @@ int runCommandLine(int argc, char** argv) {
     QStringList undecodable;
     const QStringList arguments = decodeArguments(argc, argv, &undecodable);
     ParsedCommandLine parsed = parseCommandLine(arguments);
+    if (!arguments.isEmpty() && !namesACommand(arguments.first())) {
+        // Not the command's own complaint about its name: the word the window cannot take.
+        if (const QString why = windowArgumentsError(arguments, pathExists); !why.isEmpty())
+            parsed.error = why;
+    }
     parsed.convert.undecodable = undecodable;
     switch (parsed.kind) {
         case ParsedCommandLine::Kind::Help:

@@ -259,8 +259,13 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments) {
     top.addOptions({o.help, o.version});
     top.addPositionalArgument(QStringLiteral("command"), QStringLiteral("convert"));
     top.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
-    if (!top.parse(QStringList{QString()} + arguments))
-        return usageError(QStringLiteral("unknown command \"%1\"").arg(arguments.first()));
+    if (!top.parse(QStringList{QString()} + arguments)) {
+        return usageError(QStringLiteral("unknown %1 \"%2\"")
+                              .arg(arguments.first().startsWith(QLatin1Char('-'))
+                                       ? QStringLiteral("option")
+                                       : QStringLiteral("command"),
+                                   arguments.first()));
+    }
     if (top.isSet(o.help))
         return ofKind(Kind::Help);
     if (top.isSet(o.version))
@@ -272,6 +277,48 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments) {
     if (command != QLatin1String("convert"))
         return usageError(QStringLiteral("unknown command \"%1\"").arg(command));
     return parseConvert(rest.mid(1));
+}
+
+QString windowArgumentsError(const QStringList& arguments,
+                             const std::function<bool(const QString&)>& exists) {
+    // What QApplication takes for itself; written with one dash or two, the value after it
+    // or after "=".
+    static const QStringList withValue{
+        QStringLiteral("platform"),        QStringLiteral("platformpluginpath"),
+        QStringLiteral("platformtheme"),   QStringLiteral("plugin"),
+        QStringLiteral("qwindowgeometry"), QStringLiteral("geometry"),
+        QStringLiteral("qwindowtitle"),    QStringLiteral("title"),
+        QStringLiteral("qwindowicon"),     QStringLiteral("icon"),
+        QStringLiteral("display"),         QStringLiteral("name"),
+        QStringLiteral("session"),         QStringLiteral("style"),
+        QStringLiteral("stylesheet"),      QStringLiteral("visual"),
+        QStringLiteral("ncols"),           QStringLiteral("cmap"),
+        QStringLiteral("qmljsdebugger")};
+    static const QStringList flags{QStringLiteral("reverse"),     QStringLiteral("widgetcount"),
+                                   QStringLiteral("nograb"),      QStringLiteral("dograb"),
+                                   QStringLiteral("testability"), QStringLiteral("sync")};
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& word = arguments.at(i);
+        if (exists(word))
+            continue;
+        if (word.startsWith(QLatin1Char('-'))) {
+            const QString name = word.mid(word.startsWith(QLatin1String("--")) ? 2 : 1)
+                                     .section(QLatin1Char('='), 0, 0);
+            if (withValue.contains(name)) {
+                if (!word.contains(QLatin1Char('=')))
+                    ++i;
+                continue;
+            }
+            if (flags.contains(name))
+                continue;
+            return QStringLiteral("unknown option \"%1\"").arg(word);
+        }
+        // A name with a folder or an extension is a path, there or not: the window says which
+        // are missing. A bare word that names nothing is a command mistyped.
+        if (!word.contains(QLatin1Char('/')) && !word.contains(QLatin1Char('.')))
+            return QStringLiteral("unknown command \"%1\"").arg(word);
+    }
+    return {};
 }
 
 QString commandLineHelp(const QString& programName) {

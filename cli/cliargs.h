@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 #include "convert/shards.h"
@@ -64,5 +65,12 @@ QStringList decodeArguments(int argc, char** argv, QStringList* undecodable);
 ParsedCommandLine parseCommandLine(const QStringList& arguments);
 
 QString commandLineHelp(const QString& programName);
+
+// A start without a command opens the window with the files and folders named. Each argument
+// must then be a path or one of Qt's own options (with its value): the usage error for the
+// first that is neither, a mistyped command or option; empty when the window may start.
+// `exists` tells whether a path names something.
+QString windowArgumentsError(const QStringList& arguments,
+                             const std::function<bool(const QString&)>& exists);
 
 }  // namespace slate

@@ -26,6 +26,8 @@ QString counted(int n, const char* one, const char* many) {
 }
 
 const QString kPathTooLong = QStringLiteral("path too long for the office to open; left out");
+// Reading a FIFO would wait for a writer, a device may never end: neither is a deck.
+const QString kNotRegular = QStringLiteral("not a regular file (a FIFO, device or socket)");
 
 QString withoutTrailingSlash(QString path) {
     while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
@@ -68,6 +70,8 @@ QStringList InputSkips::remarks(const QString& pattern) const {
         parts << QStringLiteral("%1 left out by name").arg(byName);
     if (tooLong > 0)
         parts << counted(tooLong, "file", "files") + QStringLiteral(" left out: path too long");
+    if (notRegular > 0)
+        parts << counted(notRegular, "not a regular file", "not regular files");
     return parts;
 }
 
@@ -133,6 +137,8 @@ bool addCommandLinePaths(const ConvertArguments& arguments, JobList& jobs, Error
                                QStringLiteral("name is not valid UTF-8; skipped"));
             case WalkSkip::NotMatching:
                 return skipped(skips.notMatching, {});
+            case WalkSkip::NotRegularFile:
+                return skipped(skips.notRegular, kNotRegular + QStringLiteral("; skipped"));
         }
     };
     for (const QString& given : arguments.paths) {
@@ -146,6 +152,9 @@ bool addCommandLinePaths(const ConvertArguments& arguments, JobList& jobs, Error
                 path, {pattern, reporter, location::kAddFolder, ProcessEvents(), add, notice}, fs);
         } else if (!given.isEmpty() && IsExistingFile(path, fs)) {
             add(path);
+        } else if (!given.isEmpty() && fs.state(path).exists) {
+            writeProblem(err, given, kNotRegular);
+            return false;
         } else {
             writeProblem(err, given, QStringLiteral("No such file or folder"));
             return false;

@@ -22,6 +22,7 @@ struct InputSkips {
     int duplicates = 0;   // files reached a second time
     int byName = 0;       // files a folder add leaves out by name ("~..." and hidden files)
     int tooLong = 0;      // files whose path is too long for the system to open
+    int notRegular = 0;   // FIFOs, devices and sockets the pattern matches
     // The folders and files counted in `undecodable`, as shown.
     QStringList undecodablePaths;
 

@@ -10,6 +10,7 @@
 #include "common/errorlocations.h"
 #include "common/paths.h"
 #include "common/product.h"
+#include "common/programexit.h"
 #include "convert/convertsteps.h"
 
 namespace slate {
@@ -23,7 +24,7 @@ MsgAnswer ConsoleDialogs::messageBox(const QString& text, const QString&, MsgBut
     const bool result = icon == MsgIcon::None && resultTexts_.contains(text);
     if (!result)
         writeLine(err_, toDisplayLineBreaks(text));
-    else if (!quiet_)
+    else if (!quiet_ && !program::terminating())  // a run cut short by a signal is not done
         writeLine(out_, toDisplayLineBreaks(text));
     return buttons == MsgButtons::Ok ? MsgAnswer::Ok : MsgAnswer::No;
 }

@@ -4,6 +4,7 @@
 #include "common/programexit.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -31,12 +32,26 @@ struct Registry {
     std::recursive_mutex runs;
 };
 
+// Never destroyed: a signal's thread may still look at it while main() returns.
 Registry& registry() {
-    static Registry r;
+    static Registry& r = *new Registry;
     return r;
 }
 
 std::atomic<bool> inAHurry{false};
+
+// How the program ends: still running, leaving through main() or exitNow(), or the status of
+// the termination signal that came first.
+constexpr int kRunning = 0;
+constexpr int kLeaving = -1;
+std::atomic<int> ending{kRunning};
+static_assert(std::atomic<int>::is_always_lock_free, "set from a signal handler");
+
+// Claims the program's end for main() or exitNow(); false when a signal has it already.
+bool claimEnding() {
+    int expected = kRunning;
+    return ending.compare_exchange_strong(expected, kLeaving) || expected == kLeaving;
+}
 
 int add(Hooks Registry::*table, std::function<void()> hook) {
     Registry& r = registry();
@@ -97,9 +112,36 @@ void runExitHooks() {
 }
 
 void exitNow(int code) {
+    claimEnding();
+    runExitHooks();
+    const int signalled = ending.load();
+    std::fflush(nullptr);
+    std::_Exit(signalled > 0 ? signalled : code);
+}
+
+void noteTerminationSignal(int status) {
+    int expected = kRunning;
+    ending.compare_exchange_strong(expected, status);
+}
+
+bool terminating() {
+    return ending.load() > 0;
+}
+
+void endBySignal(int status) {
     runExitHooks();
     std::fflush(nullptr);
-    std::_Exit(code);
+    std::_Exit(status);
+}
+
+int leave(int code) {
+    if (!claimEnding()) {
+        // The signal's thread is running the hooks and ends the process when they are done.
+        for (;;)
+            std::this_thread::sleep_for(std::chrono::hours(1));
+    }
+    runExitHooks();
+    return code;
 }
 
 void hurry() {

@@ -3,12 +3,12 @@
 
 #include "convert/runreport.h"
 
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSysInfo>
 
-#include <algorithm>
-#include <cstdio>
+#include "common/platform/filesystem.h"
 
 namespace slate {
 
@@ -26,54 +26,23 @@ QString statusName(FileReport::Status status) {
     return {};
 }
 
-namespace {
-
-// Where the text of `file` ends after its last whole line: a run killed in the middle of a
-// write (the system may stop a write between two pages) leaves the start of a line behind,
-// which the next run's lines must not be glued to.
-qint64 endOfLastLine(QFile& file) {
-    constexpr qint64 kChunk = 4096;
-    for (qint64 end = file.size(); end > 0;) {
-        const qint64 from = std::max<qint64>(end - kChunk, 0);
-        if (!file.seek(from))
-            return -1;
-        const QByteArray chunk = file.read(end - from);
-        const qsizetype newline = chunk.lastIndexOf('\n');
-        if (newline >= 0)
-            return from + newline + 1;
-        end = from;
-    }
-    return 0;
-}
-
-}  // namespace
-
 bool RunReport::open(const QString& path, QString* why) {
     host_ = QSysInfo::machineHostName();
-    // Unbuffered: every line is one write of its own, never split where a buffer fills;
-    // appending keeps what an earlier run wrote.
     if (path == QLatin1String("-")) {
-        if (file_.open(stdout, QIODevice::WriteOnly | QIODevice::Unbuffered))
-            return true;
-    } else {
-        file_.setFileName(path);
-        if (file_.open(QIODevice::ReadWrite | QIODevice::Append | QIODevice::Unbuffered)) {
-            const qint64 whole = endOfLastLine(file_);
-            if (whole >= 0 && (whole == file_.size() || file_.resize(whole)))
-                return true;
-        }
+        file_.openStandardOutput();
+        return true;
     }
-    if (why)
-        *why = file_.errorString();
-    file_.close();
-    return false;
+    return file_.open(path, why);
 }
 
 bool RunReport::write(const FileReport& report) {
-    if (!file_.isOpen())
-        return false;
-    const QByteArray text = line(report, host_);
-    return file_.write(text) == text.size();
+    QString why = QStringLiteral("the report is not open");
+    if (file_.isOpen() && file_.append(line(report, host_), &why))
+        return true;
+    ++lost_;
+    if (onLost)
+        onLost(report, why);
+    return false;
 }
 
 QByteArray RunReport::line(const FileReport& report, const QString& host) {
@@ -85,6 +54,31 @@ QByteArray RunReport::line(const FileReport& report, const QString& host) {
     if (!report.cause.isEmpty())
         object.insert(QStringLiteral("cause"), report.cause);
     return QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
+}
+
+QString reportClash(const QString& reportPath, const QStringList& sources,
+                    const QStringList& results, FileSystem& fs, bool* isSource) {
+    // Lines land in whatever the report's name leads to; a result replaces its own name.
+    QString where = fs.canonicalPath(reportPath);
+    if (where.isEmpty()) {
+        // Not there yet: made where its name leads, through a link that leads nowhere yet too.
+        QString path = reportPath;
+        for (int hops = 0; hops < 40 && QFileInfo(path).isSymLink(); ++hops)
+            path = QFileInfo(path).symLinkTarget();
+        where = fs.resolvedPath(path);
+    }
+    const QString file = fs.identity(reportPath);
+    for (qsizetype i = 0; i < sources.size(); ++i) {
+        if (!file.isEmpty() && fs.identity(sources.at(i)) == file) {
+            *isSource = true;
+            return sources.at(i);
+        }
+        if (i < results.size() && fs.resolvedPath(results.at(i)) == where) {
+            *isSource = false;
+            return results.at(i);
+        }
+    }
+    return {};
 }
 
 }  // namespace slate

@@ -4,10 +4,16 @@
 #pragma once
 
 #include <QByteArray>
-#include <QFile>
 #include <QString>
+#include <QStringList>
+
+#include <functional>
+
+#include "common/platform/appendfile.h"
 
 namespace slate {
+
+class FileSystem;
 
 // What became of one file of a run, as the report tells it.
 struct FileReport {
@@ -22,26 +28,37 @@ struct FileReport {
 QString statusName(FileReport::Status status);
 
 // One JSON object per line, for scripts: source, target, status, cause (when there is one),
-// seconds and host. Each line goes out in one write as its file ends, so a run killed at any
-// moment leaves every file it finished on record in whole lines. The one thing a kill can cut
-// is the line being written when it lands (Linux may stop a write where it crosses a page);
-// the next run on the file drops that piece before it appends. The reports of several tasks
-// can simply be joined.
+// seconds and host. Each line goes out in one write as its file ends, to a file or a pipe
+// alike, so a run killed at any moment leaves every file it finished on record in whole lines.
+// The one thing a kill can cut is the line being written when it lands (Linux may stop a write
+// where it crosses a page); the next run on the file ends that piece with a newline before it
+// appends, and never cuts anything. The reports of several tasks can simply be joined.
 class RunReport {
   public:
     // Appends to `path`, or writes to standard output for "-". False, with the reason, when
     // the file cannot be opened.
     bool open(const QString& path, QString* why);
     bool isOpen() const { return file_.isOpen(); }
-    // False when the line could not be written whole.
+    // False when the line could not be written whole; it is counted and handed to onLost.
     bool write(const FileReport& report);
+    // How many lines could not be written.
+    int lost() const { return lost_; }
+    // Told of each line that could not be written, and why.
+    std::function<void(const FileReport& report, const QString& why)> onLost;
 
     // The line for one file, its newline included.
     static QByteArray line(const FileReport& report, const QString& host);
 
   private:
-    QFile file_;
+    AppendOnlyFile file_;
     QString host_;
+    int lost_ = 0;
 };
+
+// What a report at `reportPath` would clash with: the source it would be written into
+// (through a link too), or the result that would replace it. Empty when neither; `isSource`
+// tells which it is. `results` are the planned results of `sources`, one for each.
+QString reportClash(const QString& reportPath, const QStringList& sources,
+                    const QStringList& results, FileSystem& fs, bool* isSource);
 
 }  // namespace slate

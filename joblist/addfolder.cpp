@@ -118,6 +118,8 @@ QStringList ListFiles(const QString& folder, const QString& pattern, FileSystem&
                 notice(path, WalkSkip::FilePathTooLong);
         } else if (IsExistingFile(path, fs)) {
             names.append(entry.name);
+        } else if (notice && fs.state(path).exists) {
+            notice(path, WalkSkip::NotRegularFile);
         }
     }
     return names;

@@ -39,6 +39,7 @@ enum class WalkSkip {
     FilePathTooLong,  // a file the pattern matches whose path reaches kMaxPathBytes
     NotMatching,      // a file the pattern leaves out
     LeftOutByName,    // a file the pattern matches that the add leaves out by its name
+    NotRegularFile,   // a name the pattern matches that leads to a FIFO, device or socket
 };
 // Told about each such folder or file with its path (undecodable bytes shown as "\xHH"); the
 // window leaves it empty and stays silent, the command line warns and counts.

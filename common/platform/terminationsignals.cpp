@@ -27,8 +27,12 @@ constexpr std::chrono::seconds kHurriedExitLimit{2};
 
 // Only async-signal-safe work here: the watcher thread does the rest.
 void onSignal(int number) {
+    // At once, not when the watcher wakes: the run must not close as if it had finished.
+    program::noteTerminationSignal(128 + number);
+    const int saved = errno;
     const unsigned char byte = static_cast<unsigned char>(number);
     [[maybe_unused]] const ssize_t written = ::write(wakeWrite, &byte, 1);
+    errno = saved;
 }
 
 bool readSignal(int fd, unsigned char* number) {
@@ -46,7 +50,7 @@ void watch(int wakeRead) {
     if (!readSignal(wakeRead, &number))
         return;
     const int status = 128 + number;
-    std::thread([status] { program::exitNow(status); }).detach();
+    std::thread([status] { program::endBySignal(status); }).detach();
     if (!readSignal(wakeRead, &number))
         return;
     program::hurry();

@@ -23,6 +23,19 @@ bool isPrivateFolder(const QString& path) {
            (info.permissions() & kOthers) == 0;
 }
 
+// True when `folder` is there to write in, or its nearest existing folder above it is: a
+// read-only home, or a file in the way, fails.
+bool canBeMade(const QString& folder) {
+    QFileInfo info(folder);
+    while (!info.exists() && !info.isSymLink()) {
+        const QString above = info.absolutePath();
+        if (above == info.absoluteFilePath())
+            return false;
+        info = QFileInfo(above);
+    }
+    return info.isDir() && info.isWritable();
+}
+
 }  // namespace
 
 OfficeOptions OfficeOptions::fromEnvironment() {
@@ -43,19 +56,34 @@ QString OfficeOptions::effectiveProfileDir() const {
 
 ProfileFolder defaultProfileFolder(const QString& cacheHome, const QString& home,
                                    const QString& tempFolder) {
-    if (QDir::isAbsolutePath(cacheHome))
-        return {QDir::cleanPath(cacheHome) + kProfilesBelowCache};
-    const QFileInfo homeInfo(home);
-    if (QDir::isAbsolutePath(home) && homeInfo.isDir() && homeInfo.isWritable())
-        return {QDir::cleanPath(home) + QStringLiteral("/.cache") + kProfilesBelowCache};
+    QString unusable;
+    // Judged now, so that a folder that cannot be made falls back here instead of failing
+    // the office later; nothing is made until an office needs it.
+    const auto usable = [&unusable](const QString& folder) {
+        if (canBeMade(folder))
+            return true;
+        unusable = folder;
+        return false;
+    };
+    if (QDir::isAbsolutePath(cacheHome)) {
+        const QString folder = QDir::cleanPath(cacheHome) + kProfilesBelowCache;
+        if (usable(folder))
+            return {folder, false, {}};
+    }
+    if (unusable.isEmpty() && QDir::isAbsolutePath(home) && QFileInfo(home).isDir()) {
+        const QString folder =
+            QDir::cleanPath(home) + QStringLiteral("/.cache") + kProfilesBelowCache;
+        if (usable(folder))
+            return {folder, false, {}};
+    }
     // The temporary folder is shared by every user: a folder of ours that someone else made
     // first, or opened up, is not used.
     const QString own =
         QDir(tempFolder).filePath(QStringLiteral("slatemere-converter-%1").arg(currentUserId()));
     QDir().mkdir(own, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     if (isPrivateFolder(own))
-        return {own + QStringLiteral("/office-profiles"), true};
-    return {};
+        return {own + QStringLiteral("/office-profiles"), true, unusable};
+    return {{}, false, unusable};
 }
 
 ProfileFolder defaultProfileFolder() {

@@ -35,12 +35,15 @@ struct ProfileFolder {
     // True when no usable cache or home folder was found and the folder is a private one
     // under the system's temporary folder, which the user should hear of.
     bool temporary = false;
+    // The cache folder that would have been used but cannot be made or written, if any.
+    QString unusable;
 };
 
 // By the XDG rules: `cacheHome` when it is an absolute path (a relative one is ignored), else
-// the ".cache" folder of `home` when that is an absolute path to a folder this user may write
-// in; else a folder of this user's own under `tempFolder`, made if need be and used only if it
-// is the user's own and closed to others.
+// the ".cache" folder of `home` when that is an absolute path to a folder; either only when
+// the profiles' folder in it is there to write in or could be made (a read-only home cannot
+// hold it), which is judged without making anything; else a folder of this user's own under
+// `tempFolder`, made if need be and used only if it is the user's own and closed to others.
 ProfileFolder defaultProfileFolder(const QString& cacheHome, const QString& home,
                                    const QString& tempFolder);
 // The same for the environment the program runs in.

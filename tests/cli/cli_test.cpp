@@ -6,18 +6,26 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <gtest/gtest.h>
 
 #include "cli/cli.h"
 #include "common/platform/filesystem.h"
 #include "common/platform/resourcelimits.h"
+#include "common/platform/terminationsignals.h"
+#include "common/programexit.h"
 #include "convert/fileurl.h"
 #include "support/compoundfile.h"
 #include "support/fakebridge.h"
@@ -516,7 +524,7 @@ TEST(CommandLineHelp, EveryExampleIsACommandThatParses) {
 
 struct RefusedCase {
     const char* name;
-    enum { MissingOutputDir, FolderWithoutMatches, MissingPath } setup;
+    enum { MissingOutputDir, FolderWithoutMatches, MissingPath, Fifo, LinkToDevZero } setup;
     const char* message;
 };
 void PrintTo(const RefusedCase& c, std::ostream* os) {
@@ -540,6 +548,15 @@ TEST_P(RefusedCommandTest, EndsWithUsageStatusBeforeAnyOfficeCall) {
         case RefusedCase::MissingPath:
             arguments = {a, dir.filePath(QStringLiteral("gone.odp"))};
             break;
+        case RefusedCase::Fifo:
+            ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("p.odp"))), 0600), 0);
+            arguments = {a, dir.filePath(QStringLiteral("p.odp"))};
+            break;
+        case RefusedCase::LinkToDevZero:
+            ASSERT_TRUE(
+                QFile::link(QStringLiteral("/dev/zero"), dir.filePath(QStringLiteral("z.odp"))));
+            arguments = {a, dir.filePath(QStringLiteral("z.odp"))};
+            break;
     }
 
     EXPECT_EQ(convert(arguments), exitcode::kUsage);
@@ -556,7 +573,10 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"MissingOutputDir", RefusedCase::MissingOutputDir,
                     "Folder does not exist. Please select another folder.\n"},
         RefusedCase{"FolderWithoutMatches", RefusedCase::FolderWithoutMatches, "No files added.\n"},
-        RefusedCase{"MissingPath", RefusedCase::MissingPath, "gone.odp: No such file or folder\n"}),
+        RefusedCase{"MissingPath", RefusedCase::MissingPath, "gone.odp: No such file or folder\n"},
+        RefusedCase{"Fifo", RefusedCase::Fifo,
+                    "p.odp: not a regular file (a FIFO, device or socket)\n"},
+        RefusedCase{"LinkToDevZero", RefusedCase::LinkToDevZero, "z.odp: not a regular file"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ConvertCommandTest, AnUnreachableOfficeEndsBeforeTheRun) {
@@ -681,6 +701,7 @@ struct WalkSkipCase {
     int status;
     const char* summary;              // the remark the summary ends with; empty: no summary
     std::vector<const char*> errors;  // lines on standard error, "%1" the folder walked
+    bool fifo = false;                // a FIFO named like a deck beside deck/a.odp
 };
 void PrintTo(const WalkSkipCase& c, std::ostream* os) {
     *os << c.name;
@@ -699,6 +720,9 @@ TEST_P(WalkSkipTest, EveryFileTheWalkLeavesOutIsCountedAndTheLostOnesNamed) {
     QString deep;
     if (c.deep)
         deep = deepFile(deck);
+    if (c.fifo) {
+        ASSERT_EQ(::mkfifo(QFile::encodeName(deck + QStringLiteral("/pipe.odp")), 0600), 0);
+    }
     QStringList options{deck};
     if (c.verbose)
         options.prepend(QStringLiteral("--verbose"));
@@ -757,7 +781,16 @@ INSTANTIATE_TEST_SUITE_P(
                      exitcode::kFailures,
                      "s (2 left out by name, 1 file left out: path too long)",
                      {"slatemere-converter: %2: path too long for the office to open; left "
-                      "out"}}),
+                      "out"}},
+        WalkSkipCase{"AFifoNamedLikeADeck",
+                     false,
+                     false,
+                     false,
+                     exitcode::kConverted,
+                     "s (2 left out by name, 1 not a regular file)",
+                     {"slatemere-converter: %1/pipe.odp: not a regular file (a FIFO, device or "
+                      "socket); skipped"},
+                     true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct MessageCase {
@@ -819,6 +852,182 @@ INSTANTIATE_TEST_SUITE_P(
         MessageCase{"MissingOutputFolder", MessageCase::MissingOutputFolder, exitcode::kUsage,
                     "slatemere-converter: %1/none: Folder does not exist. Please select another "
                     "folder."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+QByteArray contentOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+struct ReportCase {
+    const char* name;
+    const char* report;                  // "%1" the test's folder
+    std::vector<const char*> arguments;  // "%1" the test's folder
+    int status;
+    const char* error;  // part of standard error
+};
+void PrintTo(const ReportCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ReportTest : public ConvertCommandTest, public ::testing::WithParamInterface<ReportCase> {};
+
+TEST_P(ReportTest, NeverHarmsAFileOfTheRunAndNeverLosesALineSilently) {
+    const ReportCase& c = GetParam();
+    const QString x = file(QStringLiteral("ri/x.odp"), "deck without a newline");
+    ASSERT_TRUE(QFile::link(x, dir.filePath(QStringLiteral("link.jsonl"))));
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("ri/x.ppt")),
+                            dir.filePath(QStringLiteral("later.jsonl"))));
+    QDir().mkpath(dir.filePath(QStringLiteral("out")));
+    file(QStringLiteral("notes.txt"), "kept\nlast");
+    QStringList arguments{QStringLiteral("--report"), QString::fromUtf8(c.report).arg(dir.path())};
+    for (const char* argument : c.arguments)
+        arguments << QString::fromUtf8(argument).arg(dir.path());
+
+    EXPECT_EQ(convert(arguments), c.status);
+
+    EXPECT_TRUE(errText.contains(QString::fromUtf8(c.error))) << errText.toStdString();
+    EXPECT_EQ(contentOf(x), "deck without a newline");
+    if (c.status == exitcode::kUsage) {
+        EXPECT_EQ(bridge.count(QStringLiteral("loadComponentFromURL")), 0);
+        EXPECT_FALSE(exists(QStringLiteral("ri/x.ppt")) || exists(QStringLiteral("out/x.ppt")));
+    }
+    const QByteArray notes = contentOf(dir.filePath(QStringLiteral("notes.txt")));
+    EXPECT_TRUE(notes == "kept\nlast" || notes.startsWith("kept\nlast\n{\"")) << notes.data();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReportTest,
+    ::testing::Values(
+        ReportCase{"Source", "%1/ri/x.odp", {"%1/ri/x.odp"}, exitcode::kUsage, "this run converts"},
+        ReportCase{"SourceOfAWalkedFolder",
+                   "%1/ri/x.odp",
+                   {"%1/ri"},
+                   exitcode::kUsage,
+                   "this run converts"},
+        ReportCase{
+            "LinkToASource", "%1/link.jsonl", {"%1/ri"}, exitcode::kUsage, "this run converts"},
+        ReportCase{
+            "Result", "%1/ri/x.ppt", {"%1/ri/x.odp"}, exitcode::kUsage, "a result of this run"},
+        ReportCase{"LinkToAResultToBe",
+                   "%1/later.jsonl",
+                   {"%1/ri/x.odp"},
+                   exitcode::kUsage,
+                   "a result of this run"},
+        ReportCase{"ResultInTheOutputFolder",
+                   "%1/out/./x.ppt",
+                   {"-o", "%1/out", "%1/ri/x.odp"},
+                   exitcode::kUsage,
+                   "a result of this run"},
+        // A last line without a newline is ended, never cut.
+        ReportCase{
+            "TextWithoutAFinalNewline", "%1/notes.txt", {"%1/ri/x.odp"}, exitcode::kConverted, ""},
+        ReportCase{"FullDevice",
+                   "/dev/full",
+                   {"%1/ri/x.odp"},
+                   exitcode::kFailures,
+                   "/dev/full: the line for "}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct SignalCase {
+    const char* name;
+    int signal;
+    int atFile;  // the signal comes as this file (of three) is loaded
+};
+void PrintTo(const SignalCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SignalExitTest : public ConvertCommandTest,
+                       public ::testing::WithParamInterface<SignalCase> {};
+
+// As main() runs the command: the run's status is handed to program::leave().
+TEST_P(SignalExitTest, AnInterruptedRunEndsWithTheSignalsStatusAndClaimsNothingDone) {
+    const SignalCase& c = GetParam();
+    const QStringList files{file(QStringLiteral("a.odp")), file(QStringLiteral("b.odp")),
+                            file(QStringLiteral("c.odp"))};
+    int said[2];
+    ASSERT_EQ(::pipe(said), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        installTerminationHandlers();
+        // Ending a real office takes a while, during which the run goes on.
+        program::addExitHook([] { QThread::msleep(300); });
+        bridge.onCall = [&, loads = 0](const FakeBridge::Call& call) mutable {
+            if (call.name == QLatin1String("loadComponentFromURL") && ++loads == c.atFile)
+                ::raise(c.signal);
+        };
+        const int status = convert(files);
+        const QByteArray out = outText.toUtf8();
+        [[maybe_unused]] const ssize_t wrote = ::write(said[1], out.constData(), out.size());
+        std::_Exit(program::leave(status));
+    }
+    ::close(said[1]);
+    QByteArray out;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(said[0], buffer, sizeof buffer)) > 0;)
+        out.append(buffer, got);
+    ::close(said[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 128 + c.signal);
+    EXPECT_FALSE(out.contains("Done.") || out.contains("Converted ")) << out.data();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SignalExitTest,
+                         ::testing::Values(SignalCase{"InterruptAtTheFirstFile", SIGINT, 1},
+                                           SignalCase{"TerminateAtTheLastFile", SIGTERM, 3},
+                                           SignalCase{"HangUpMidRun", SIGHUP, 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct StartCase {
+    const char* name;
+    QStringList arguments;
+    bool offscreen;     // QT_QPA_PLATFORM=offscreen; else no display at all
+    const char* error;  // part of standard error
+};
+void PrintTo(const StartCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class StartTest : public ::testing::TestWithParam<StartCase> {};
+
+// The program itself, as over SSH or in a cluster job: a usage error, never Qt's abort.
+TEST_P(StartTest, AMistypedCommandOrAMissingDisplayIsAUsageError) {
+    const StartCase& c = GetParam();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(QString::fromUtf8(name));
+    if (c.offscreen)
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.start(
+        qEnvironmentVariable("SLATE_TEST_BIN_DIR") + QStringLiteral("/slatemere-converter"),
+        c.arguments);
+    ASSERT_TRUE(program.waitForFinished(10000)) << "it opened the window";
+
+    const QString err = QString::fromLocal8Bit(program.readAllStandardError());
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << err.toStdString();
+    EXPECT_EQ(program.exitCode(), exitcode::kUsage) << err.toStdString();
+    EXPECT_TRUE(err.contains(QString::fromUtf8(c.error))) << err.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral("slatemere-converter --help"))) << err.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StartTest,
+    ::testing::Values(
+        StartCase{"MistypedCommand", {"servce", "--status"}, false, "unknown command \"servce\""},
+        StartCase{"UnknownOption", {"--bogus"}, false, "unknown option \"--bogus\""},
+        StartCase{"UnknownOptionWhereAWindowCouldOpen", {"a.odp", "--bogus"}, true, "\"--bogus\""},
+        // Paths and Qt's own options are the window's: it is only the display that is missing.
+        StartCase{"WindowWithoutADisplay",
+                  {"talk.odp", "-style", "fusion", "/tmp"},
+                  false,
+                  "needs a graphical session"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

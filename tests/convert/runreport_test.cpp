@@ -6,12 +6,14 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
 #include <unistd.h>
+
 #include <csignal>
 
 #include "convert/runreport.h"
@@ -99,7 +101,7 @@ TEST(RunReportTest, AppendsAndAKilledWriterLeavesOnlyWholeLines) {
     for (const QByteArray& line : killed)
         EXPECT_TRUE(parsed(line).contains(QLatin1String("status")));
 
-    // The next run drops a cut line before it appends.
+    // The next run ends a cut line before it appends, and cuts nothing.
     ASSERT_TRUE(file.open(QIODevice::Append));
     file.write("{\"source\":\"cut");
     file.close();
@@ -114,11 +116,57 @@ TEST(RunReportTest, AppendsAndAKilledWriterLeavesOnlyWholeLines) {
     ASSERT_GT(lines.size(), 10);
     EXPECT_EQ(parsed(lines.first()).value(QLatin1String("source")).toString(),
               QStringLiteral("first"));
+    EXPECT_EQ(lines.at(lines.size() - 2), "{\"source\":\"cut");
+    lines.removeAt(lines.size() - 2);
     for (const QByteArray& line : lines)
         EXPECT_TRUE(parsed(line).contains(QLatin1String("status")));
     EXPECT_EQ(parsed(lines.last()).value(QLatin1String("source")).toString(),
               QStringLiteral("last"));
 }
+
+struct StandardOutputCase {
+    const char* name;
+    bool pipe;  // else a file
+};
+void PrintTo(const StandardOutputCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class StandardOutputReportTest : public ::testing::TestWithParam<StandardOutputCase> {};
+
+// "--report -": every finished line is out of the process at once, whatever kills it.
+TEST_P(StandardOutputReportTest, AKilledRunLeavesEveryFinishedLine) {
+    QTemporaryFile written;
+    ASSERT_TRUE(written.open());
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::dup2(GetParam().pipe ? ends[1] : written.handle(), STDOUT_FILENO);
+        RunReport report;
+        report.open(QStringLiteral("-"), nullptr);
+        for (int i = 0; i < 3; ++i)
+            report.write({QString::number(i), {}, FileReport::Status::Converted, {}});
+        ::raise(SIGKILL);
+    }
+    ::close(ends[1]);
+    QByteArray got;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(ends[0], buffer, sizeof buffer)) > 0;)
+        got.append(buffer, n);
+    ::close(ends[0]);
+    waitpid(child, nullptr, 0);
+    if (!GetParam().pipe && written.seek(0))
+        got = written.readAll();
+
+    EXPECT_EQ(got.count('\n'), 3) << got.data();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StandardOutputReportTest,
+                         ::testing::Values(StandardOutputCase{"Pipe", true},
+                                           StandardOutputCase{"File", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace slate

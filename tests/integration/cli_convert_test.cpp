@@ -290,6 +290,9 @@ TEST_F(CliOfficeTest, TerminatingTheRunLeavesNoOfficeBehind) {
     ::kill(static_cast<pid_t>(pid), SIGTERM);
 
     EXPECT_EQ(finish(), 128 + SIGTERM);
+    // Cut short, the run claims neither that it is done nor a count.
+    EXPECT_FALSE(out.contains(QStringLiteral("Done."))) << out.toStdString();
+    EXPECT_FALSE(out.contains(QStringLiteral("Converted "))) << out.toStdString();
     for (int i = 0; i < 50 && !officesUnder(cache.path()).isEmpty(); ++i)
         QThread::msleep(100);
     // Nor the offices' temporary folders, nor the files of their pipes.

@@ -309,6 +309,9 @@ TEST_P(ProfileFolderTest, FollowsTheXdgRulesAndFallsBackToAPrivateTemporaryFolde
     QTemporaryDir dir;
     QDir().mkpath(dir.filePath(QStringLiteral("home")));
     QDir().mkpath(dir.filePath(QStringLiteral("tmp")));
+    // A home whose cache folder cannot be made, as on a read-only home.
+    QDir().mkpath(dir.filePath(QStringLiteral("rohome")));
+    QFile(dir.filePath(QStringLiteral("rohome/.cache"))).open(QIODevice::WriteOnly);
     const QString own = dir.filePath(QStringLiteral("tmp/slatemere-converter-%1").arg(::getuid()));
     if (c.openedUp) {
         QDir().mkpath(own);
@@ -341,6 +344,11 @@ INSTANTIATE_TEST_SUITE_P(
                                         "%1/tmp/slatemere-converter-%u/office-profiles", true},
                       ProfileFolderCase{"MissingHome", "", "%1/gone", false,
                                         "%1/tmp/slatemere-converter-%u/office-profiles", true},
+                      ProfileFolderCase{"HomeThatCannotHoldIt", "", "%1/rohome", false,
+                                        "%1/tmp/slatemere-converter-%u/office-profiles", true},
+                      ProfileFolderCase{"CacheHomeThatCannotHoldIt", "%1/rohome/.cache", "%1/home",
+                                        false, "%1/tmp/slatemere-converter-%u/office-profiles",
+                                        true},
                       ProfileFolderCase{"PrivateFolderOpenToOthers", "", "", true, "", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
