@@ -176,7 +176,7 @@ int leaveUpToDate(JobList& jobs, const QString& folder, BatchRun& run, RunReport
     for (int i : current) {
         run.countAsTaken(results.at(i), sources.at(i));
         if (report.isOpen())
-            report.write({sources.at(i), results.at(i), FileReport::Status::UpToDate});
+            report.write({sources.at(i), results.at(i), FileReport::Status::UpToDate, {}});
     }
     for (auto it = current.crbegin(); it != current.crend(); ++it)
         jobs.removeAt(*it);

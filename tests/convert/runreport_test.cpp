@@ -60,7 +60,8 @@ TEST(RunReportTest, AppendsAndAKilledWriterLeavesOnlyWholeLines) {
     {
         RunReport earlier;
         ASSERT_TRUE(earlier.open(path, nullptr));
-        ASSERT_TRUE(earlier.write({QStringLiteral("first"), {}, FileReport::Status::Converted}));
+        ASSERT_TRUE(
+            earlier.write({QStringLiteral("first"), {}, FileReport::Status::Converted, {}}));
         // On disk as soon as the file ends, not when a buffer fills or the run ends.
         QFile reader(path);
         ASSERT_TRUE(reader.open(QIODevice::ReadOnly));
@@ -108,7 +109,7 @@ TEST(RunReportTest, AppendsAndAKilledWriterLeavesOnlyWholeLines) {
     {
         RunReport resumed;
         ASSERT_TRUE(resumed.open(path, nullptr));
-        ASSERT_TRUE(resumed.write({QStringLiteral("last"), {}, FileReport::Status::UpToDate}));
+        ASSERT_TRUE(resumed.write({QStringLiteral("last"), {}, FileReport::Status::UpToDate, {}}));
     }
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     QList<QByteArray> lines = file.readAll().split('\n');
