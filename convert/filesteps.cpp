@@ -58,8 +58,10 @@ bool FileSteps::start(GuardedProcedure& g, FileSlots& s, int index, const Showin
 }
 
 void FileSteps::convert(GuardedProcedure& g, FileSlots& s, OfficeBridge& bridge,
-                        const OutputChoice& choice) {
+                        const OutputChoice& choice, const std::function<void()>& loaded) {
     openDocument(g, s, bridge);
+    if (loaded)
+        loaded();
     planOutputPath(g, s, choice);
     prepareSave(g, s, bridge);
     g.step(ConvertStep::SaveAndVerify, [&] { saveAndVerify(s, bridge); });

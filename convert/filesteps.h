@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -67,8 +68,9 @@ class FileSteps {
     // row is gone; the file then has nothing for an office and goes straight to finish().
     bool start(GuardedProcedure& g, FileSlots& s, int index, const Showing& showing);
     // 130 to 164 on the office's thread, with the output options taken as the file started.
+    // `loaded` runs once the office has opened the document (or failed to).
     void convert(GuardedProcedure& g, FileSlots& s, OfficeBridge& bridge,
-                 const OutputChoice& choice);
+                 const OutputChoice& choice, const std::function<void()>& loaded = {});
     // 166, on the run's thread.
     void finish(GuardedProcedure& g, FileSlots& s);
 

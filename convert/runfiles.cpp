@@ -84,6 +84,7 @@ struct BatchRun::Files {
     QStringList placesOf(int index);
 
     // On the offices' threads.
+    void openGate();
     void work(int position);
     bool convertOn(int office, Job& job);
 
@@ -407,9 +408,9 @@ void BatchRun::Files::waitForOffices() {
 
 void BatchRun::Files::work(int position) {
     const int office = offices_.at(position);
-    // An office that has yet to start waits until the first file is back from its office:
+    // An office that has yet to start waits until the first file is open in its office:
     // starting side by side, they would take the cores from the file whose result comes first.
-    // A first file that takes long holds them back no more than kFirstFileHead.
+    // A first file that takes long to open holds them back no more than kFirstFileHead.
     if (position > 0 && !run_.pool_.isRunning(office)) {
         std::unique_lock lock(mutex_);
         changed_.wait_for(lock, kFirstFileHead, [this] { return stop_ || gateOpen_; });
@@ -471,7 +472,7 @@ bool BatchRun::Files::convertOn(int office, Job& job) {
     ReportBuffer reports;
     GuardedProcedure g(reports, location::kConvert);
     try {
-        run_.steps_.convert(g, job.file, pool.bridge(office), job.choice);
+        run_.steps_.convert(g, job.file, pool.bridge(office), job.choice, [this] { openGate(); });
     } catch (...) {
         job.failure = std::current_exception();
     }
@@ -481,6 +482,16 @@ bool BatchRun::Files::convertOn(int office, Job& job) {
     if (pool.isEnding())
         job.abandoned = true;
     return true;
+}
+
+void BatchRun::Files::openGate() {
+    {
+        std::lock_guard lock(mutex_);
+        if (gateOpen_)
+            return;
+        gateOpen_ = true;
+    }
+    changed_.notify_all();
 }
 
 }  // namespace slate
