@@ -255,6 +255,7 @@ void OfficeProcess::start(const QString& program, const QStringList& arguments,
     const int execError = files.execError();
     std::lock_guard lock(processMutex_);
     pid_ = child;
+    group_ = child;
     exitCode_.reset();
     exitSignal_.reset();
     if (closed_) {
@@ -313,24 +314,43 @@ void OfficeProcess::reapLocked(bool wait) {
     pid_ = 0;
 }
 
+namespace {
+
+// Whether any process of the group is left (a zombie not yet reaped counts).
+bool groupAlive(pid_t group) {
+    return group != 0 && ::kill(-group, 0) == 0;
+}
+
+}  // namespace
+
 void OfficeProcess::stop(std::chrono::milliseconds grace) {
     std::lock_guard lock(processMutex_);
     reapLocked(false);
-    if (pid_ == 0)
+    const auto group = static_cast<pid_t>(group_);
+    if (pid_ == 0 && !groupAlive(group)) {
+        group_ = 0;
         return;
-    const auto pid = static_cast<pid_t>(pid_);
-    ::kill(-pid, SIGTERM);
-    ::kill(-pid, SIGCONT);
+    }
+    // The office ends after its launcher: until the whole group has gone it may still write.
+    const auto alive = [&] { return pid_ != 0 || groupAlive(group); };
+    ::kill(-group, SIGTERM);
+    ::kill(-group, SIGCONT);
     const auto until = std::chrono::steady_clock::now() + grace;
-    while (pid_ != 0 && std::chrono::steady_clock::now() < until && !program::hurried()) {
+    while (alive() && std::chrono::steady_clock::now() < until && !program::hurried()) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         reapLocked(false);
     }
-    if (pid_ != 0) {
-        ::kill(-pid, SIGKILL);
-        ::kill(pid, SIGKILL);
+    if (alive()) {
+        ::kill(-group, SIGKILL);
+        if (pid_ != 0)
+            ::kill(static_cast<pid_t>(pid_), SIGKILL);
         reapLocked(true);
+        // An office left to the system's init is reaped there; a killed one cannot write.
+        const auto reaped = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (groupAlive(group) && std::chrono::steady_clock::now() < reaped)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
+    group_ = 0;
 }
 
 void OfficeProcess::close() {

@@ -72,6 +72,9 @@ class OfficeProcess {
 
     mutable std::mutex processMutex_;
     long pid_ = 0;
+    // The launcher's process group, which the office itself joins; kept until it is empty,
+    // since the office may outlive its launcher and go on writing its temporary files.
+    long group_ = 0;
     bool closed_ = false;
     std::optional<int> exitCode_;
     std::optional<int> exitSignal_;

@@ -86,7 +86,7 @@ ProfileSlot::ProfileSlot(QString baseDir, int number, std::unique_ptr<QLockFile>
     // A program that ends at once (the window closed, a signal) leaves no lock and no office
     // temporary files: the late hooks run once the office is gone.
     exitHook_ = program::addLateExitHook([this] {
-        QDir(profilePath() + QStringLiteral(".tmp")).removeRecursively();
+        removeTempFolder();
         lock_->unlock();
     });
 }
@@ -95,10 +95,15 @@ ProfileSlot::~ProfileSlot() {
     // The slot is given up only once its office has ended, so its temporary files go here,
     // still under the lock. A program ending on a signal may give its slots up while its exit
     // hooks run, and it ends as soon as no hook is left: they go before the hook does.
-    QDir(profilePath() + QStringLiteral(".tmp")).removeRecursively();
+    removeTempFolder();
     program::removeExitHook(exitHook_);
     // Stops renewing before the lock goes, so no renewal recreates a removed lock file.
     renewal_.reset();
+}
+
+void ProfileSlot::removeTempFolder() {
+    std::lock_guard lock(tempMutex_);
+    QDir(profilePath() + QStringLiteral(".tmp")).removeRecursively();
 }
 
 std::unique_ptr<ProfileSlot> ProfileSlot::acquire(const QString& baseDir, int slotCount,

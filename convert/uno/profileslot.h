@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <memory>
+#include <mutex>
 
 class QLockFile;
 
@@ -67,8 +68,12 @@ class ProfileSlot {
   private:
     class Renewal;
     ProfileSlot(QString baseDir, int number, std::unique_ptr<QLockFile> lock, Lease lease);
+    // Removes the office's temporary folder. The exit hook and the destructor may both do so
+    // at once, on two threads: one removal at a time, or each trips over the other's.
+    void removeTempFolder();
 
     QString baseDir_;
+    std::mutex tempMutex_;
     int number_;
     std::unique_ptr<QLockFile> lock_;
     std::unique_ptr<Renewal> renewal_;
