@@ -195,16 +195,15 @@ bool BatchRun::Files::finished() const {
     return nextToShow_ > count_;
 }
 
-// Starts files while an office is free for them. With several offices one file is kept ready
-// while all of them convert, so an office that finishes finds its next file at once. True when
-// a file ended as it started.
+// Starts files while an office is free for them, so what the user does meanwhile applies to
+// every file no office has taken yet. True when a file ended as it started.
 bool BatchRun::Files::deal() {
     for (;;) {
         if (ending())
             return false;
         {
             std::lock_guard lock(mutex_);
-            const int free = std::max(present_ - busy_, several_ ? 1 : 0);
+            const int free = present_ - busy_;
             if (static_cast<int>(ready_.size()) >= free)
                 return false;
         }

@@ -86,8 +86,7 @@ TEST_F(WindowRun, TwoOfficesShowTheSameBoxesInTheSameOrderAsOne) {
         << "one office did it all";
 }
 
-// While the first file loads and the second has started (the second office waits to start
-// until the first file is in its office), the user picks a folder, adds a row and presses
+// While both offices load their first file, the user picks a folder, adds a row and presses
 // "Clear List": the files already started keep their options, the later one takes the new
 // folder, the new row waits for the next run, and the list is not cleared.
 TEST_F(WindowRun, WhatTheUserDoesMidRunAppliesToTheFilesNotYetStarted) {
@@ -97,17 +96,20 @@ TEST_F(WindowRun, WhatTheUserDoesMidRunAppliesToTheFilesNotYetStarted) {
     const QString into = folder.filePath(QStringLiteral("into"));
     ASSERT_TRUE(QDir().mkpath(into));
     QSemaphore gate;
+    std::atomic<int> loading{0};
     for (FakeBridge& bridge : bridges) {
         bridge.onCall = [&](const FakeBridge::Call& call) {
-            if (call.name != QLatin1String("loadComponentFromURL") || !call.url.contains("a.odp"))
+            if (call.name != QLatin1String("loadComponentFromURL") || call.url.contains("c.odp"))
                 return;
-            QMetaObject::invokeMethod(&w, [&] {
-                testing::controlOf<QRadioButton>(w, "Option1")->setChecked(true);
-                testing::controlOf<QLineEdit>(w, "Text1")->setText(into);
-                w.jobList().append(source(QStringLiteral("late.odp")));
-                testing::controlOf<QPushButton>(w, "PushButton8")->click();
-                gate.release();
-            });
+            if (++loading == 2) {
+                QMetaObject::invokeMethod(&w, [&] {
+                    testing::controlOf<QRadioButton>(w, "Option1")->setChecked(true);
+                    testing::controlOf<QLineEdit>(w, "Text1")->setText(into);
+                    w.jobList().append(source(QStringLiteral("late.odp")));
+                    testing::controlOf<QPushButton>(w, "PushButton8")->click();
+                    gate.release(2);
+                });
+            }
             gate.acquire();
         };
     }
