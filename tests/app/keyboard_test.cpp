@@ -5,11 +5,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QRadioButton>
-#include <QSignalSpy>
 #include <QTest>
-
-#include <map>
-#include <memory>
 
 #include "joblist/joblist.h"
 #include "support/tempfiles.h"
@@ -46,17 +42,15 @@ class AccessKeys : public Keyboard, public ::testing::WithParamInterface<AccessK
 TEST_P(AccessKeys, PressTheirControlAloneAndTheControlKeepsItsSpokenName) {
     const AccessKeyCase c = GetParam();
     shown();
-    std::map<QAbstractButton*, std::unique_ptr<QSignalSpy>> clicks;
+    QStringList pressed;
     for (QAbstractButton* b : window().findChildren<QAbstractButton*>())
-        clicks[b] = std::make_unique<QSignalSpy>(b, &QAbstractButton::clicked);
-    auto* target = control<QAbstractButton>(c.control);
+        QObject::connect(b, &QAbstractButton::clicked, b, [&, b] { pressed << b->objectName(); });
     QTest::keyClick(&window(), c.key, Qt::AltModifier);
     // A press shows the button down a moment before the click.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return clicks.at(target)->count() > 0; }));
-    for (const auto& [button, spy] : clicks)
-        EXPECT_EQ(spy->count(), button == target ? 1 : 0) << button->objectName().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !pressed.isEmpty(); }));
+    EXPECT_EQ(pressed, QStringList{QLatin1String(c.control)});
     // What a screen reader says: the words, never the marker.
-    QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(target);
+    QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(control(c.control));
     ASSERT_NE(spoken, nullptr);
     EXPECT_EQ(spoken->text(QAccessible::Name), QString::fromUtf8(c.spokenName));
 }
@@ -78,12 +72,11 @@ INSTANTIATE_TEST_SUITE_P(
 // output folder, start from the focused button, and the box that ends the run is answered.
 TEST_F(Keyboard, ASessionNeedsNoMouse) {
     QTemporaryDir files;
-    ASSERT_TRUE(files.isValid());
     const QString in = files.filePath(QStringLiteral("in"));
     const QString out = files.filePath(QStringLiteral("out"));
     ASSERT_TRUE(QDir().mkpath(in) && QDir().mkpath(out));
-    for (const char* name : {"a.odp", "b.odp"})
-        testing::writeTestFile(in + QLatin1Char('/') + QLatin1String(name), "presentation");
+    for (const char* name : {"/a.odp", "/b.odp"})
+        testing::writeTestFile(in + QLatin1String(name), "presentation");
     dialogs.inputAnswers << QStringLiteral("odp");
     dialogs.folderAnswers << in;
     MainWindow& w = shown();

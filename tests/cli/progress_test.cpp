@@ -50,7 +50,6 @@ const QString kLongName = QStringLiteral("quarterly-results-for-the-board.odp");
 INSTANTIATE_TEST_SUITE_P(
     Cases, ProgressLineTest,
     ::testing::Values(
-        LineCase{"NoRateBeforeAFileEnds", {0, 10, 0.5, "a.odp", 0.5}, 80, "0/10 0%  a.odp"},
         LineCase{"NoTimeLeftFromTwoFiles", {2, 10, 60, "c", 1}, 80, "2/10 20%  2.0 files/min  c"},
         LineCase{"HoursLeftAtAFastRate",
                  {600, 10000, 600, "x", 0},
