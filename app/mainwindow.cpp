@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -75,6 +76,17 @@ QFont buttonFont() {
     font.setPointSizeF(11.25);
     font.setBold(true);
     return font;
+}
+
+// The caption as shown: "&" marks the access key, "&&" stands for a plain "&".
+QString withoutAccessKey(const QString& caption) {
+    QString plain;
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption.at(i) == QLatin1Char('&') && i + 1 < caption.size())
+            ++i;
+        plain += caption.at(i);
+    }
+    return plain;
 }
 
 void setBackground(QWidget* widget, const QColor& color) {
@@ -192,8 +204,11 @@ QPushButton* MainWindow::button(const char* name, const QString& caption, int le
     auto* b = new QPushButton(caption, parent);
     b->setObjectName(QLatin1String(name));
     b->setFont(buttonFont());
+    // A screen reader says the words, not the access key's marker.
     b->setAccessibleName(caption == QLatin1String("...") ? QStringLiteral("Choose output folder")
-                                                         : caption);
+                                                         : withoutAccessKey(caption));
+    // Enter presses the focused button as Space does, in this plain window as in a dialog.
+    b->setAutoDefault(true);
     b->setMouseTracking(true);
     b->installEventFilter(this);
     place(b, left, top, width, height);
@@ -202,13 +217,13 @@ QPushButton* MainWindow::button(const char* name, const QString& caption, int le
 
 void MainWindow::buildButtons() {
     PushButton1 =
-        button("PushButton1", QStringLiteral("Add ODP File(s)"), 120, 2750, 3840, 405, this);
-    PushButton4 = button("PushButton4", QStringLiteral("Add All ODP Files In Folder"), 4080, 2750,
+        button("PushButton1", QStringLiteral("&Add ODP File(s)"), 120, 2750, 3840, 405, this);
+    PushButton4 = button("PushButton4", QStringLiteral("Add All ODP Files In &Folder"), 4080, 2750,
                          3840, 405, this);
     PushButton2 =
-        button("PushButton2", QStringLiteral("Start Converting"), 120, 5630, 7800, 405, this);
-    PushButton8 = button("PushButton8", QStringLiteral("Clear List"), 120, 3260, 3840, 405, this);
-    PushButton9 = button("PushButton9", QStringLiteral("Load Sample/Example Files"), 4080, 3260,
+        button("PushButton2", QStringLiteral("&Start Converting"), 120, 5630, 7800, 405, this);
+    PushButton8 = button("PushButton8", QStringLiteral("&Clear List"), 120, 3260, 3840, 405, this);
+    PushButton9 = button("PushButton9", QStringLiteral("&Load Sample/Example Files"), 4080, 3260,
                          3840, 405, this);
 }
 
@@ -226,12 +241,14 @@ void MainWindow::buildSaveOptions() {
     Text1->setAccessibleName(QStringLiteral("Output folder"));
     place(Text1, 240, 300, 5670, 345);
     PushButton3 = button("PushButton3", QStringLiteral("..."), 6000, 300, 600, 345, Frame4);
+    // Its caption has no letter to underline.
+    PushButton3->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Period));
 
-    Option1 = new QRadioButton(QStringLiteral("Save results to this folder:"), Frame3);
+    Option1 = new QRadioButton(QStringLiteral("Save results &to this folder:"), Frame3);
     Option1->setObjectName(QStringLiteral("Option1"));
     place(Option1, 240, 300, 3615, 255);
     Option1->setChecked(true);
-    Option2 = new QRadioButton(QStringLiteral("Save results in folder of original file"), Frame3);
+    Option2 = new QRadioButton(QStringLiteral("Save results in folder of &original file"), Frame3);
     Option2->setObjectName(QStringLiteral("Option2"));
     place(Option2, 240, 1410, 3615, 255);
 

@@ -13,9 +13,11 @@
 
 #include "cli/cliinputs.h"
 #include "cli/console.h"
+#include "cli/liveprogress.h"
 #include "common/files.h"
 #include "common/lines.h"
 #include "common/platform/resourcelimits.h"
+#include "common/platform/terminal.h"
 #include "common/platform/terminationsignals.h"
 #include "common/product.h"
 #include "common/programexit.h"
@@ -236,7 +238,7 @@ namespace {
 class ConvertCommand {
   public:
     ConvertCommand(const ConvertArguments& arguments, OfficePool& pool, FileSystem& files,
-                   QTextStream& out, QTextStream& err)
+                   QTextStream& out, QTextStream& err, LiveProgress* live)
         : a_(arguments),
           pool_(pool),
           files_(files),
@@ -245,7 +247,8 @@ class ConvertCommand {
           results_(arguments.reportPath == QLatin1String("-") ? err : out),
           reporter_(err, arguments.verbose),
           intoFolder_(!arguments.outputDir.isEmpty()),
-          pattern_(QStringLiteral("*.") + arguments.extension) {
+          pattern_(QStringLiteral("*.") + arguments.extension),
+          live_(live) {
         clock_.start();
     }
 
@@ -329,15 +332,19 @@ class ConvertCommand {
                                 .arg(seconds(took, 3), seconds(officeSeconds, 3), source));
         };
         run.onFileStarted = [this](int index, int count, const QString& source) {
-            if (a_.quiet)
+            if (live_)
+                live_->fileStarted(index, count, shownName(GetFileName(source)));
+            if (a_.quiet || live_)
                 return;
             writeLine(err_, QStringLiteral("%1%2 (%3/%4)")
                                 .arg(runtext::kProcessing, shownName(GetFileName(source)))
                                 .arg(index)
                                 .arg(count));
         };
-        run.onFileFinished = [this](int, const QString& source, bool converted) {
+        run.onFileFinished = [this](int index, const QString& source, bool converted) {
             const QString failure = reporter_.fileFinished(source);
+            if (live_)
+                live_->fileFinished(index);
             if (!report_.isOpen())
                 return;
             report_.write({source, plannedResultPath(source, folder_),
@@ -347,6 +354,8 @@ class ConvertCommand {
     }
 
     int conclude(const RunSummary& summary) {
+        if (live_)
+            live_->end();
         const QStringList remarks = skips_.remarks(pattern_);
         if (summary.outcome == RunSummary::Outcome::NoFiles && !remarks.isEmpty()) {
             writeProblem(
@@ -379,13 +388,26 @@ class ConvertCommand {
     QString folder_;
     int upToDate_ = 0;
     double fileSeconds_ = 0;
+    LiveProgress* live_;
 };
 
 }  // namespace
 
+ProgressStyle standardErrorProgress(const ConvertArguments& arguments) {
+    const StandardErrorTerminal terminal = standardErrorTerminal();
+    return {terminal.isTerminal && !arguments.quiet && !arguments.verbose, terminal.escapes,
+            standardErrorColumns};
+}
+
 int runConvert(const ConvertArguments& arguments, OfficePool& pool, FileSystem& files,
-               QTextStream& out, QTextStream& err) {
-    return ConvertCommand(arguments, pool, files, out, err).run();
+               QTextStream& out, QTextStream& err, const ProgressStyle& progress) {
+    if (!progress.live)
+        return ConvertCommand(arguments, pool, files, out, err, nullptr).run();
+    // Every line for standard error passes the live line, which keeps itself below them.
+    LiveProgress live(err, progress.escapes, progress.columns);
+    live.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    QTextStream throughLine(&live);
+    return ConvertCommand(arguments, pool, files, out, throughLine, &live).run();
 }
 
 // The convert command on the offices the options and the environment name.
@@ -417,7 +439,7 @@ int convertOnOffices(const ConvertArguments& parsed, const QString& program, QTe
     }
     OfficePool pool(unoOffices(options, convert.officeConnections),
                     unoOfficeLimit(convert.officeConnections));
-    return runConvert(convert, pool, nativeFileSystem(), out, err);
+    return runConvert(convert, pool, nativeFileSystem(), out, err, standardErrorProgress(convert));
 #else
     Q_UNUSED(parsed);
     Q_UNUSED(out);

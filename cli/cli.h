@@ -5,6 +5,8 @@
 
 #include <QTextStream>
 
+#include <functional>
+
 #include "cli/cliargs.h"
 #include "convert/officepool.h"
 
@@ -33,9 +35,20 @@ int runCommandLine(int argc, char** argv);
 int officesToStart(const ConvertArguments& arguments, int files, int cores, qint64 availableBytes,
                    QTextStream& err, const QString& coreNote = {}, const QString& memoryNote = {});
 
+// How `err` shows the run's progress: a line per file, or (on a terminal, neither quiet nor
+// verbose) one line kept up to date.
+struct ProgressStyle {
+    bool live = false;
+    bool escapes = false;          // cursor control sequences allowed
+    std::function<int()> columns;  // the terminal's width now, 0 when unknown
+};
+
+// The style standard error calls for, with these arguments.
+ProgressStyle standardErrorProgress(const ConvertArguments& arguments);
+
 // The convert command on the offices of `pool`, which it reaches as the files need them; its
 // lines go to `out` and `err`.
 int runConvert(const ConvertArguments& arguments, OfficePool& pool, FileSystem& files,
-               QTextStream& out, QTextStream& err);
+               QTextStream& out, QTextStream& err, const ProgressStyle& progress = {});
 
 }  // namespace slate

@@ -36,7 +36,7 @@ class Controls : public WindowTest, public ::testing::WithParamInterface<Control
 
 QString captionOf(QWidget* w) {
     if (auto* b = qobject_cast<QAbstractButton*>(w))
-        return b->text();
+        return testing::shownCaption(b->text());
     if (auto* g = qobject_cast<QGroupBox*>(w))
         return g->title();
     if (auto* e = qobject_cast<QLineEdit*>(w))

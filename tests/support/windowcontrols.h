@@ -26,6 +26,18 @@ Control* controlOf(QWidget& window, const char* name) {
     return control;
 }
 
+// A caption as the window shows it: without the "&" that marks its access key ("&&" shows
+// as "&").
+inline QString shownCaption(const QString& caption) {
+    QString shown;
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption.at(i) == QLatin1Char('&') && i + 1 < caption.size())
+            ++i;
+        shown += caption.at(i);
+    }
+    return shown;
+}
+
 // What a window needs from outside, scripted: its own settings file, dialogs, shell, random
 // draws and error reporter.
 struct ScriptedWindowServices {
