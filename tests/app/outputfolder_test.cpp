@@ -72,8 +72,9 @@ class ScriptedHome : public WindowTest {
 class FirstStart : public ScriptedHome, public ::testing::WithParamInterface<bool> {};
 TEST_P(FirstStart, OffersAFolderThatExistsAndConvertsAtTheFirstTry) {
     const bool hasDesktop = GetParam();
-    if (hasDesktop)
+    if (hasDesktop) {
         ASSERT_TRUE(QDir(home.path()).mkdir(QStringLiteral("Desktop")));
+    }
     const QString expected = hasDesktop ? homeFile(QStringLiteral("Desktop")) + QLatin1Char('/')
                                         : home.path() + QLatin1Char('/');
     EXPECT_EQ(GetDesktopFolder(nativeFileSystem()), expected);
