@@ -38,23 +38,19 @@ std::unique_ptr<OfficePool> lentOffice(OfficeBridge& bridge) {
 
 BatchRun::BatchRun(JobList& jobs, RunView& view, OfficePool& pool, Dialogs& dialogs,
                    ErrorReporter& reporter, FileSystem& files, QChar separator)
-    : jobs_(jobs),
-      view_(view),
-      pool_(pool),
-      checkOffices_(true),
-      dialogs_(dialogs),
-      reporter_(reporter),
-      files_(files),
-      results_(files),
-      steps_(jobs, view, files, results_, separator) {}
+    : BatchRun(jobs, view, nullptr, &pool, dialogs, reporter, files, separator) {}
 
 BatchRun::BatchRun(JobList& jobs, RunView& view, OfficeBridge& bridge, Dialogs& dialogs,
                    ErrorReporter& reporter, FileSystem& files, QChar separator)
+    : BatchRun(jobs, view, lentOffice(bridge), nullptr, dialogs, reporter, files, separator) {}
+
+BatchRun::BatchRun(JobList& jobs, RunView& view, std::unique_ptr<OfficePool> lent, OfficePool* pool,
+                   Dialogs& dialogs, ErrorReporter& reporter, FileSystem& files, QChar separator)
     : jobs_(jobs),
       view_(view),
-      ownPool_(lentOffice(bridge)),
-      pool_(*ownPool_),
-      checkOffices_(false),
+      ownPool_(std::move(lent)),
+      pool_(pool ? *pool : *ownPool_),
+      checkOffices_(pool != nullptr),
       dialogs_(dialogs),
       reporter_(reporter),
       files_(files),

@@ -118,6 +118,10 @@ class BatchRun {
   private:
     struct Files;
 
+    // On `pool`, or on the one office of `lent` when `pool` is null.
+    BatchRun(JobList& jobs, RunView& view, std::unique_ptr<OfficePool> lent, OfficePool* pool,
+             Dialogs& dialogs, ErrorReporter& reporter, FileSystem& files, QChar separator);
+
     void runLoop(GuardedProcedure& g);
     RunSummary runFiles(int count);
 
