@@ -80,6 +80,7 @@ struct BatchRun::Files {
     void takeEnded();
     void requeue(JobPtr job);
     bool retryWithPassword(Job& job);
+    void feed();
     void showEnded();
     void showFile(Job& job);
     void nameForBar(int index);
@@ -128,6 +129,11 @@ struct BatchRun::Files {
     bool waitInEvents_ = false;
     // The answer to allowUnprotected, once asked.
     std::optional<bool> unprotectedAllowed_;
+    // While a password is asked for, offices that come free are given files from the box's
+    // own event loop; a wake during a round asks for another.
+    bool asking_ = false;
+    bool feeding_ = false;
+    bool fedAgain_ = false;
 };
 
 RunSummary BatchRun::runFiles(int count) {
@@ -175,6 +181,8 @@ RunSummary BatchRun::Files::run() {
             wakeup_.drain();
             if (loop_)
                 loop_->quit();
+            else if (asking_)
+                feed();
         });
     }
     for (;;) {
@@ -367,6 +375,12 @@ bool BatchRun::Files::retryWithPassword(Job& job) {
         job.asked >= kPasswordAsks) {
         return false;
     }
+    asking_ = true;
+    struct Asked {
+        bool& asking;
+        ~Asked() { asking = false; }
+    } asked{asking_};
+    feed();
     if (!s.saveUnprotected) {
         if (!unprotectedAllowed_)
             unprotectedAllowed_ = run_.allowUnprotected && run_.allowUnprotected(s.source);
@@ -384,6 +398,23 @@ bool BatchRun::Files::retryWithPassword(Job& job) {
     // The failed attempt's reports go; those of the file's first steps stay.
     job.reports.resize(job.startReports);
     return true;
+}
+
+// Starts files for the offices that are free while the run waits for the user. With one office
+// the run waits, so every file keeps the order of a plain loop.
+void BatchRun::Files::feed() {
+    if (!several_)
+        return;
+    if (feeding_) {
+        fedAgain_ = true;
+        return;
+    }
+    feeding_ = true;
+    do {
+        fedAgain_ = false;
+        deal();
+    } while (fedAgain_ && !ending());
+    feeding_ = false;
 }
 
 // Shows the ended files in list order: each file's reports as one block, then its last step.

@@ -5,7 +5,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
-#include <QThread>
 
 #include <deque>
 
@@ -28,7 +27,7 @@ struct Session {
     QString report;  // the first report on the protected file; empty when none
 };
 
-// A user converts a protected deck beside an unprotected one, on two offices.
+// A user converts a protected deck before three unprotected ones, on two offices.
 class WindowPasswords : public ::testing::TestWithParam<Session>,
                         protected testing::ScriptedWindowServices {};
 
@@ -46,21 +45,28 @@ TEST_P(WindowPasswords, TheBoxAsksForTheFileWhileTheOtherOfficeConverts) {
     window.setCloseAction([] {});
     window.setOfficeCount([](int) { return 2; });
     testing::controlOf<QRadioButton>(window, "Option2")->setChecked(true);
-    for (const char* name : {"locked.odp", "open.odp"})
+    for (const char* name : {"locked.odp", "open1.odp", "open2.odp", "open3.odp"})
         window.jobList().append(
             testing::writeTestFile(folder.filePath(QLatin1String(name)), "presentation"));
     dialogs.messageAnswers.append(session.allow);
     dialogs.inputAnswers.append(session.typed);
-    const QString other = folder.filePath(QStringLiteral("open.ppt"));
-    bool otherDoneDuringBox = false;
+    const auto othersDone = [&] {
+        for (const char* name : {"open1.ppt", "open2.ppt", "open3.ppt"}) {
+            if (!QFile::exists(folder.filePath(QLatin1String(name))))
+                return false;
+        }
+        return true;
+    };
+    bool othersDoneDuringBox = false;
+    // Each box runs its own event loop, as a modal one does, while the user types.
     dialogs.onShow = [&](const auto& shown) {
         if (shown.kind != QLatin1String("input"))
             return;
         QElapsedTimer clock;
         clock.start();
-        while (!QFile::exists(other) && clock.elapsed() < 5000)
-            QThread::msleep(5);
-        otherDoneDuringBox = otherDoneDuringBox || QFile::exists(other);
+        while (!othersDone() && clock.elapsed() < 5000)
+            QTest::qWait(5);
+        othersDoneDuringBox = othersDoneDuringBox || othersDone();
     };
 
     QTest::mouseClick(testing::controlOf<QPushButton>(window, "PushButton2"), Qt::LeftButton);
@@ -76,9 +82,9 @@ TEST_P(WindowPasswords, TheBoxAsksForTheFileWhileTheOtherOfficeConverts) {
     ASSERT_EQ(prompts.size(), session.boxes);
     for (int i = 0; i < prompts.size(); ++i)
         EXPECT_EQ(prompts[i], (i == 0 ? kPasswordPrompt : kWrongPasswordPrompt).arg("locked.odp"));
-    EXPECT_EQ(otherDoneDuringBox, session.boxes > 0);
+    EXPECT_EQ(othersDoneDuringBox, session.boxes > 0);
     EXPECT_EQ(QFile::exists(folder.filePath(QStringLiteral("locked.ppt"))), session.converted);
-    EXPECT_TRUE(QFile::exists(other));
+    EXPECT_TRUE(othersDone());
     EXPECT_EQ(dialogs.messageTexts().last(), QStringLiteral("Done."));
     if (session.report.isEmpty()) {
         EXPECT_TRUE(reporter.reports.isEmpty());
