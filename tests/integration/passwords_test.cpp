@@ -45,11 +45,9 @@ TEST_P(PasswordTest, ProtectedDecksFailByNameOrConvertWithTheirPassword) {
     QStringList arguments{QStringLiteral("convert"), QStringLiteral("--report"),
                           path(QStringLiteral("report.jsonl"))};
     const QByteArray lines = c.passwords.join(QLatin1Char('\n')).toUtf8() + '\n';
-    if (!c.passwords.isEmpty() && !c.fromStandardInput) {
-        QFile file(path(QStringLiteral("passwords")));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(lines);
-    }
+    QFile file(path(QStringLiteral("passwords")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(lines) == lines.size());
+    file.close();
     if (!c.passwords.isEmpty()) {
         arguments << QStringLiteral("--password-file")
                   << (c.fromStandardInput ? QStringLiteral("-")
@@ -82,12 +80,9 @@ TEST_P(PasswordTest, ProtectedDecksFailByNameOrConvertWithTheirPassword) {
     QFile reportFile(path(QStringLiteral("report.jsonl")));
     ASSERT_TRUE(reportFile.open(QIODevice::ReadOnly));
     const QByteArray line = reportFile.readAll();
-    const QString report = QString::fromUtf8(line);
     const QJsonObject fields = QJsonDocument::fromJson(line).object();
-    for (const QString& password : c.passwords) {
-        EXPECT_FALSE(err.contains(password)) << err.toStdString();
-        EXPECT_FALSE(report.contains(password)) << report.toStdString();
-    }
+    for (const QString& password : c.passwords)
+        EXPECT_FALSE(err.contains(password) || line.contains(password.toUtf8())) << line.data();
     const QString result = path(c.deck).replace(QStringLiteral(".odp"), QStringLiteral(".ppt"));
     if (!c.converts) {
         EXPECT_EQ(fields.value("status").toString(), QStringLiteral("failed"));
