@@ -335,8 +335,9 @@ void BatchRun::Files::takeEnded() {
             requeue(std::move(job));
             continue;
         }
-        // Asked here, on the starting thread: this is no callback of the box's own event
-        // loop, which only wakes the run, so nothing of the run is entered twice.
+        // Asked here, on the starting thread, never from the wake-up callback, which during
+        // the box only starts files (feed): no question comes twice at once, and no file is
+        // shown before the one asked about.
         if (retryWithPassword(*job)) {
             requeue(std::move(job));
             continue;
@@ -375,15 +376,16 @@ bool BatchRun::Files::retryWithPassword(Job& job) {
         job.asked >= kPasswordAsks) {
         return false;
     }
+    if (!s.saveUnprotected && unprotectedAllowed_ == false)
+        return false;
     asking_ = true;
-    struct Asked {
+    struct AskingNow {
         bool& asking;
-        ~Asked() { asking = false; }
-    } asked{asking_};
+        ~AskingNow() { asking = false; }
+    } askingNow{asking_};
     feed();
-    if (!s.saveUnprotected) {
-        if (!unprotectedAllowed_)
-            unprotectedAllowed_ = run_.allowUnprotected && run_.allowUnprotected(s.source);
+    if (!s.saveUnprotected && !unprotectedAllowed_) {
+        unprotectedAllowed_ = run_.allowUnprotected && run_.allowUnprotected(s.source);
         if (!*unprotectedAllowed_)
             return false;
     }
