@@ -27,6 +27,10 @@ class ForwardingBridge : public OfficeBridge {
                                      qint16 searchFlags, const PropertyList& arguments) override;
     void doClose(OfficeObject& document, bool deliverOwnership) override;
     bool doHasExportFilter(const QString& filterName) override;
+    OfficeRef doLoadWithPasswords(OfficeObject& desktop, const QString& url,
+                                  const QString& targetFrameName, qint16 searchFlags,
+                                  const PropertyList& arguments,
+                                  DocumentPasswords& passwords) override;
 
   private:
     OfficeBridge& inner_;

@@ -79,6 +79,9 @@ class FakeBridge : public OfficeBridge {
     QByteArray content = QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + "fake PowerPoint 97";
     // The export filters this office has.
     QStringList exportFilters{QStringLiteral("MS PowerPoint 97")};
+    // Documents that ask for a password as they open: a part of their URL, and the password
+    // that opens them. Set before the calls begin.
+    QHash<QString, QString> passwordOf;
     // Runs before each call is carried out, to act as the user or the office would meanwhile.
     std::function<void(const Call&)> onCall;
 
@@ -103,6 +106,10 @@ class FakeBridge : public OfficeBridge {
                                      qint16 searchFlags, const PropertyList& arguments) override;
     void doClose(OfficeObject& document, bool deliverOwnership) override;
     bool doHasExportFilter(const QString& filterName) override;
+    OfficeRef doLoadWithPasswords(OfficeObject& desktop, const QString& url,
+                                  const QString& targetFrameName, qint16 searchFlags,
+                                  const PropertyList& arguments,
+                                  DocumentPasswords& passwords) override;
 
   private:
     class Object;
