@@ -19,6 +19,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "common/platform/processgroup.h"
 #include "common/programexit.h"
 #include "convert/officebridge.h"
 #include "convert/uno/unoerrors.h"
@@ -314,30 +315,24 @@ void OfficeProcess::reapLocked(bool wait) {
     pid_ = 0;
 }
 
-namespace {
-
-// Whether any process of the group is left (a zombie not yet reaped counts).
-bool groupAlive(pid_t group) {
-    return group != 0 && ::kill(-group, 0) == 0;
-}
-
-}  // namespace
-
 void OfficeProcess::stop(std::chrono::milliseconds grace) {
     std::lock_guard lock(processMutex_);
     reapLocked(false);
     const auto group = static_cast<pid_t>(group_);
-    if (pid_ == 0 && !groupAlive(group)) {
+    if (pid_ == 0 && !processGroupRuns(group)) {
         group_ = 0;
         return;
     }
-    // The office ends after its launcher: until the whole group has gone it may still write.
-    const auto alive = [&] { return pid_ != 0 || groupAlive(group); };
+    // The office ends after its launcher: until the whole group has ended it may still write.
+    const auto alive = [&] { return pid_ != 0 || processGroupRuns(group); };
     ::kill(-group, SIGTERM);
     ::kill(-group, SIGCONT);
     const auto until = std::chrono::steady_clock::now() + grace;
-    while (alive() && std::chrono::steady_clock::now() < until && !program::hurried()) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // An office usually ends within milliseconds of the signal: look soon, then less often.
+    for (auto pause = std::chrono::milliseconds(1);
+         alive() && std::chrono::steady_clock::now() < until && !program::hurried();
+         pause = std::min(pause * 2, std::chrono::milliseconds(10))) {
+        std::this_thread::sleep_for(pause);
         reapLocked(false);
     }
     if (alive()) {
@@ -347,7 +342,7 @@ void OfficeProcess::stop(std::chrono::milliseconds grace) {
         reapLocked(true);
         // An office left to the system's init is reaped there; a killed one cannot write.
         const auto reaped = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-        while (groupAlive(group) && std::chrono::steady_clock::now() < reaped)
+        while (processGroupRuns(group) && std::chrono::steady_clock::now() < reaped)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     group_ = 0;
