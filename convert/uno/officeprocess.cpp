@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <mutex>
@@ -126,9 +127,15 @@ class LaunchFiles {
     ::dup2(files.devNull, 0);
     ::dup2(files.log, 1);
     ::dup2(files.log, 2);
-    for (long fd = 3; fd < maxFd; ++fd)
-        if (fd != files.execReport[1])
-            ::close(static_cast<int>(fd));
+    // One call instead of one per possible descriptor, when the kernel has it.
+    const auto keep = static_cast<unsigned>(files.execReport[1]);
+    const bool closed = (keep <= 3 || ::close_range(3, keep - 1, 0) == 0) &&
+                        ::close_range(std::max(keep + 1, 3U), ~0U, 0) == 0;
+    if (!closed) {
+        for (long fd = 3; fd < maxFd; ++fd)
+            if (fd != files.execReport[1])
+                ::close(static_cast<int>(fd));
+    }
     ::execve(program, argv.pointers.data(), envp.pointers.data());
     const int error = errno;
     [[maybe_unused]] ssize_t written = ::write(files.execReport[1], &error, sizeof error);
