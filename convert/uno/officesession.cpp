@@ -357,7 +357,8 @@ bool OfficeSession::awaitConnection(const QString& connection,
                 kCannotStart + QStringLiteral("it did not accept a connection within %1 seconds")
                                    .arg(options_.startTimeoutSeconds));
         }
-        std::this_thread::sleep_for(50ms);
+        // A failed attempt costs a fraction of a millisecond; the office may be ready any moment.
+        std::this_thread::sleep_for(10ms);
     }
 }
 
