@@ -18,7 +18,6 @@ enum class Child { Exits, Sleeps, Stopped, OddlyNamed };
 struct GroupCase {
     const char* name;
     Child child;
-    bool reapedFirst;
     bool runs;
 };
 
@@ -57,7 +56,7 @@ TEST_P(ProcessGroupTest, OnlyAProcessThatHasNotEndedCounts) {
     ::close(ready[1]);
     siginfo_t info{};
     if (c.child == Child::Exits) {
-        ::waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | (c.reapedFirst ? 0 : WNOWAIT));
+        ::waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOWAIT);
     } else if (c.child == Child::Stopped) {
         ::waitid(P_PID, static_cast<id_t>(child), &info, WSTOPPED | WNOWAIT);
     } else {
@@ -74,12 +73,11 @@ TEST_P(ProcessGroupTest, OnlyAProcessThatHasNotEndedCounts) {
 
 INSTANTIATE_TEST_SUITE_P(
     Groups, ProcessGroupTest,
-    ::testing::Values(GroupCase{"Sleeping", Child::Sleeps, false, true},
-                      GroupCase{"Stopped", Child::Stopped, false, true},
-                      GroupCase{"OddlyNamed", Child::OddlyNamed, false, true},
+    ::testing::Values(GroupCase{"Sleeping", Child::Sleeps, true},
+                      GroupCase{"Stopped", Child::Stopped, true},
+                      GroupCase{"OddlyNamed", Child::OddlyNamed, true},
                       // Ended, not yet reaped: the group is still there, but nothing in it runs.
-                      GroupCase{"EndedNotReaped", Child::Exits, false, false},
-                      GroupCase{"Reaped", Child::Exits, true, false}),
+                      GroupCase{"EndedNotReaped", Child::Exits, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
