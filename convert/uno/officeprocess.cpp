@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <mutex>
@@ -19,6 +20,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "common/platform/processgroup.h"
 #include "common/programexit.h"
 #include "convert/officebridge.h"
 #include "convert/uno/unoerrors.h"
@@ -125,9 +127,15 @@ class LaunchFiles {
     ::dup2(files.devNull, 0);
     ::dup2(files.log, 1);
     ::dup2(files.log, 2);
-    for (long fd = 3; fd < maxFd; ++fd)
-        if (fd != files.execReport[1])
-            ::close(static_cast<int>(fd));
+    // One call instead of one per possible descriptor, when the kernel has it.
+    const auto keep = static_cast<unsigned>(files.execReport[1]);
+    const bool closed = (keep <= 3 || ::close_range(3, keep - 1, 0) == 0) &&
+                        ::close_range(std::max(keep + 1, 3U), ~0U, 0) == 0;
+    if (!closed) {
+        for (long fd = 3; fd < maxFd; ++fd)
+            if (fd != files.execReport[1])
+                ::close(static_cast<int>(fd));
+    }
     ::execve(program, argv.pointers.data(), envp.pointers.data());
     const int error = errno;
     [[maybe_unused]] ssize_t written = ::write(files.execReport[1], &error, sizeof error);
@@ -314,30 +322,24 @@ void OfficeProcess::reapLocked(bool wait) {
     pid_ = 0;
 }
 
-namespace {
-
-// Whether any process of the group is left (a zombie not yet reaped counts).
-bool groupAlive(pid_t group) {
-    return group != 0 && ::kill(-group, 0) == 0;
-}
-
-}  // namespace
-
 void OfficeProcess::stop(std::chrono::milliseconds grace) {
     std::lock_guard lock(processMutex_);
     reapLocked(false);
     const auto group = static_cast<pid_t>(group_);
-    if (pid_ == 0 && !groupAlive(group)) {
+    if (pid_ == 0 && !processGroupRuns(group)) {
         group_ = 0;
         return;
     }
-    // The office ends after its launcher: until the whole group has gone it may still write.
-    const auto alive = [&] { return pid_ != 0 || groupAlive(group); };
+    // The office ends after its launcher: until the whole group has ended it may still write.
+    const auto alive = [&] { return pid_ != 0 || processGroupRuns(group); };
     ::kill(-group, SIGTERM);
     ::kill(-group, SIGCONT);
     const auto until = std::chrono::steady_clock::now() + grace;
-    while (alive() && std::chrono::steady_clock::now() < until && !program::hurried()) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // An office usually ends within milliseconds of the signal: look soon, then less often.
+    for (auto pause = std::chrono::milliseconds(1);
+         alive() && std::chrono::steady_clock::now() < until && !program::hurried();
+         pause = std::min(pause * 2, std::chrono::milliseconds(10))) {
+        std::this_thread::sleep_for(pause);
         reapLocked(false);
     }
     if (alive()) {
@@ -347,7 +349,7 @@ void OfficeProcess::stop(std::chrono::milliseconds grace) {
         reapLocked(true);
         // An office left to the system's init is reaped there; a killed one cannot write.
         const auto reaped = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-        while (groupAlive(group) && std::chrono::steady_clock::now() < reaped)
+        while (processGroupRuns(group) && std::chrono::steady_clock::now() < reaped)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     group_ = 0;

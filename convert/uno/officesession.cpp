@@ -305,6 +305,14 @@ bool OfficeSession::launchAndConnect(const QString& program,
         throw OfficeUnavailableError(kCannotStart + QStringLiteral("the program is ending"));
     if (!temp.isEmpty())
         environment.insert(QStringLiteral("TMPDIR"), temp);
+    // A store the user names stays theirs. "sql:" names the kind of store, so that no colon in
+    // the path is taken for one.
+    const QString certificates = QStringLiteral("MOZILLA_CERTIFICATE_FOLDER");
+    if (!environment.contains(certificates)) {
+        const QString folder = slot_->certificateFolder();
+        if (!folder.isEmpty())
+            environment.insert(certificates, QStringLiteral("sql:") + folder);
+    }
     const QString profileUrl =
         QUrl::fromLocalFile(slot_->profilePath()).toString(QUrl::FullyEncoded);
     const QString pipe = QStringLiteral("slatemere-%1-%2")
@@ -357,7 +365,8 @@ bool OfficeSession::awaitConnection(const QString& connection,
                 kCannotStart + QStringLiteral("it did not accept a connection within %1 seconds")
                                    .arg(options_.startTimeoutSeconds));
         }
-        std::this_thread::sleep_for(50ms);
+        // A failed attempt costs a fraction of a millisecond; the office may be ready any moment.
+        std::this_thread::sleep_for(10ms);
     }
 }
 

@@ -155,6 +155,11 @@ QString ProfileSlot::freshTempFolder() const {
     return path;
 }
 
+QString ProfileSlot::certificateFolder() const {
+    const QString path = profilePath() + QStringLiteral("/certificates");
+    return QDir().mkpath(path) ? path : QString();
+}
+
 }  // namespace slate
 
 namespace slate {

@@ -56,6 +56,10 @@ class ProfileSlot {
     // system's temporary folder they would pile up. It goes with the slot. Empty text when it
     // cannot be made.
     QString freshTempFolder() const;
+    // The office's certificate store, kept with the profile and made when missing. Without one
+    // the office makes a new store in its temporary folder at the first document of every
+    // start, with a dozen synchronous writes. Empty text when it cannot be made.
+    QString certificateFolder() const;
     // Sets the profile so that the office writes no lock files beside the documents it opens:
     // killed, timed out or ended with the program it would leave them behind, and a desktop
     // office would then call those documents locked. With the office's version known, it also

@@ -19,6 +19,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include "common/platform/processgroup.h"
 #include "convert/uno/officeoptions.h"
 #include "convert/uno/officeprocess.h"
 #include "convert/uno/profileslot.h"
@@ -449,15 +450,9 @@ TEST(WatchdogTest, StopEndsAStoppedProcessGroup) {
 
     EXPECT_EQ(process.pid(), 0);
     EXPECT_NE(::kill(static_cast<pid_t>(pid), 0), 0);
-    // The child of the child went with it: nothing is left in the group. Killed with its
-    // parent, it is reaped by whoever adopts it, a moment later.
-    bool groupGone = false;
-    for (int i = 0; i < 200 && !groupGone; ++i) {
-        groupGone = ::kill(-static_cast<pid_t>(pid), 0) != 0;
-        if (!groupGone)
-            QThread::msleep(10);
-    }
-    EXPECT_TRUE(groupGone);
+    // The child of the child went with it: nothing in the group runs. Killed with its parent,
+    // it is reaped by whoever adopts it, which may take the system's init seconds.
+    EXPECT_FALSE(processGroupRuns(pid));
 }
 
 TEST(WatchdogTest, AnEndedOfficesPipeCannotEndTheProgramYetTheOfficeKeepsItsSignals) {
