@@ -158,6 +158,8 @@ void Service::startOffices() {
     }
     for (std::thread& warmer : warmers)
         warmer.join();
+    // Idle from now: starting the offices was work.
+    lastWorkMs_ = nowMs();
     if (any)
         return;
     {
@@ -241,8 +243,12 @@ void Service::run(LocalConnection& connection, wire::Sender& sender, const wire:
         gone = true;
         share_.stop(client);
     };
+    // A run cut short by the service's end says nothing more: the client converts what it
+    // has not seen ended, and "Done." would not be true.
     const auto send = [&](const QJsonObject& message) {
-        if (!gone && !sender.send(message))
+        if (gone || stop_ || pool_.isEnding())
+            return;
+        if (!sender.send(message))
             lose();
     };
     JobList jobs;
@@ -305,16 +311,13 @@ void Service::run(LocalConnection& connection, wire::Sender& sender, const wire:
         }
     });
     const RunSummary summary = run.start();
-    // A run cut short, by the client or the service's end, has no true end to tell.
-    if (!gone && !stop_) {
-        QJsonObject m = event("end");
-        m.insert(QStringLiteral("outcome"), static_cast<int>(summary.outcome));
-        m.insert(QStringLiteral("attempted"), summary.attempted);
-        m.insert(QStringLiteral("converted"), summary.converted);
-        m.insert(QStringLiteral("failed"), summary.failed);
-        m.insert(QStringLiteral("reports"), summary.reports);
-        send(m);
-    }
+    QJsonObject end = event("end");
+    end.insert(QStringLiteral("outcome"), static_cast<int>(summary.outcome));
+    end.insert(QStringLiteral("attempted"), summary.attempted);
+    end.insert(QStringLiteral("converted"), summary.converted);
+    end.insert(QStringLiteral("failed"), summary.failed);
+    end.insert(QStringLiteral("reports"), summary.reports);
+    send(end);
     over = true;
     connection.shutdown();
     watcher.join();
