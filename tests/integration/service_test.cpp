@@ -234,6 +234,44 @@ TEST_F(ServiceTest, ACallOutlivesItsServiceAndConvertsTheRestItself) {
     }
 }
 
+// A call killed mid-run: the file in its office finishes whole, no other starts, nothing
+// half-written stays, no source is touched, and the service serves the next call.
+TEST_F(ServiceTest, ACallKilledMidRunLeavesOnlyWholeResults) {
+    QStringList names;
+    for (int i = 0; i < 6; ++i)
+        names << QStringLiteral("in/d%1.odp").arg(i);
+    decks(names);
+    QDir().mkpath(path(QStringLiteral("out")));
+    startService({QStringLiteral("-j"), QStringLiteral("1")});
+    QProcess convert;
+    start(convert, program(),
+          {QStringLiteral("convert"), QStringLiteral("-o"), QStringLiteral("out"),
+           QStringLiteral("in")});
+    QString err;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            convert.waitForReadyRead(100);
+            err += QString::fromUtf8(convert.readAllStandardError());
+            return err.contains(QStringLiteral("(2/6)"));
+        },
+        120000));
+    ::kill(static_cast<pid_t>(convert.processId()), SIGKILL);
+    convert.waitForFinished(10000);
+
+    ASSERT_TRUE(waitUntil([&] { return status().contains(QStringLiteral("0 calls now")); }, 60000));
+    const QStringList results = entriesOf(path(QStringLiteral("out")));
+    EXPECT_GE(results.size(), 1);
+    EXPECT_LT(results.size(), 6);
+    for (const QString& ppt : results)
+        expectDeck(QStringLiteral("out/") + ppt, QFileInfo(ppt).baseName());
+    EXPECT_EQ(entriesOf(path(QStringLiteral("in"))).size(), 6);
+    const Ran next = call({QStringLiteral("convert"), QStringLiteral("-q"), QStringLiteral("-o"),
+                           QStringLiteral("out"), QStringLiteral("in")});
+    EXPECT_EQ(next.status, 0) << next.err.toStdString();
+    EXPECT_EQ(entriesOf(path(QStringLiteral("out"))).size(), 6);
+    EXPECT_EQ(callsSoFar(), 2);
+}
+
 TEST_F(ServiceTest, ASecondServiceLeavesItToTheFirstWhichEndsWhenIdle) {
     startService({QStringLiteral("-j"), QStringLiteral("1"), QStringLiteral("--idle-exit"),
                   QStringLiteral("5")});
