@@ -47,7 +47,9 @@ ServiceOutcome runOnService(const QString& socketPath, const wire::RunRequest& r
                             BatchRun& run, ErrorReporter& reporter, Dialogs& dialogs) {
     ServiceOutcome outcome;
     LocalConnection connection = connectToSocket(socketPath);
-    if (!connection.isOpen() || !wire::Sender(connection).send(wire::toJson(request)))
+    // The files and the output folder go only to a service of this user's own.
+    if (!connection.isOpen() || connection.peerUserId() != currentUserId() ||
+        !wire::Sender(connection).send(wire::toJson(request)))
         return outcome;
     outcome.ended = ServiceOutcome::Ended::Lost;
     RunSummary& tally = outcome.summary;

@@ -115,6 +115,29 @@ class ServiceTest : public OfficeSuite {
             makeOdp(bridge(), path(name), SlideContent{{QFileInfo(name).baseName()}, true});
         }
     }
+    // Six decks into "out" through a service of one office, once the second has started:
+    // the call, and what it printed so far on standard error.
+    QString callAtSecondFile(QProcess& convert) {
+        QDir(path(QStringLiteral("out"))).removeRecursively();
+        QDir().mkpath(path(QStringLiteral("out")));
+        if (!QFileInfo::exists(path(QStringLiteral("in/d5.odp")))) {
+            for (int i = 0; i < 6; ++i)
+                decks({QStringLiteral("in/d%1.odp").arg(i)});
+        }
+        startService({QStringLiteral("-j"), QStringLiteral("1")});
+        start(convert, program(),
+              {QStringLiteral("convert"), QStringLiteral("-o"), QStringLiteral("out"),
+               QStringLiteral("in")});
+        QString err;
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                convert.waitForReadyRead(100);
+                err += QString::fromUtf8(convert.readAllStandardError());
+                return err.contains(QStringLiteral("(2/6)"));
+            },
+            120000));
+        return err;
+    }
     void expectDeck(const QString& ppt, const QString& text) {
         QString why;
         const auto contents = readPowerPoint97(path(ppt), &why);
@@ -197,27 +220,10 @@ TEST_F(ServiceTest, FourCallsAtOnceEachGetTheirOwnFiles) {
 // A service ended or killed mid-call: the call converts the rest on offices of its own, and
 // no half-written file stays.
 TEST_F(ServiceTest, ACallOutlivesItsServiceAndConvertsTheRestItself) {
-    QStringList names;
-    for (int i = 0; i < 6; ++i)
-        names << QStringLiteral("in/d%1.odp").arg(i);
-    decks(names);
     for (const int signal : {SIGTERM, SIGKILL}) {
         SCOPED_TRACE(signal);
-        QDir(path(QStringLiteral("out"))).removeRecursively();
-        QDir().mkpath(path(QStringLiteral("out")));
-        startService({QStringLiteral("-j"), QStringLiteral("1")});
         QProcess convert;
-        start(convert, program(),
-              {QStringLiteral("convert"), QStringLiteral("-o"), QStringLiteral("out"),
-               QStringLiteral("in")});
-        QString err;
-        ASSERT_TRUE(waitUntil(
-            [&] {
-                convert.waitForReadyRead(100);
-                err += QString::fromUtf8(convert.readAllStandardError());
-                return err.contains(QStringLiteral("(2/6)"));
-            },
-            120000));
+        const QString err = callAtSecondFile(convert);
         ::kill(static_cast<pid_t>(service_.processId()), signal);
         ASSERT_TRUE(service_.waitForFinished(60000));
 
@@ -237,24 +243,8 @@ TEST_F(ServiceTest, ACallOutlivesItsServiceAndConvertsTheRestItself) {
 // A call killed mid-run: the file in its office finishes whole, no other starts, nothing
 // half-written stays, no source is touched, and the service serves the next call.
 TEST_F(ServiceTest, ACallKilledMidRunLeavesOnlyWholeResults) {
-    QStringList names;
-    for (int i = 0; i < 6; ++i)
-        names << QStringLiteral("in/d%1.odp").arg(i);
-    decks(names);
-    QDir().mkpath(path(QStringLiteral("out")));
-    startService({QStringLiteral("-j"), QStringLiteral("1")});
     QProcess convert;
-    start(convert, program(),
-          {QStringLiteral("convert"), QStringLiteral("-o"), QStringLiteral("out"),
-           QStringLiteral("in")});
-    QString err;
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            convert.waitForReadyRead(100);
-            err += QString::fromUtf8(convert.readAllStandardError());
-            return err.contains(QStringLiteral("(2/6)"));
-        },
-        120000));
+    callAtSecondFile(convert);
     ::kill(static_cast<pid_t>(convert.processId()), SIGKILL);
     convert.waitForFinished(10000);
 
