@@ -16,8 +16,11 @@
 #include "cli/console.h"
 #include "cli/liveprogress.h"
 #include "cli/passwordfile.h"
+#include "cli/service.h"
+#include "cli/serviceclient.h"
 #include "common/files.h"
 #include "common/lines.h"
+#include "common/platform/localsocket.h"
 #include "common/platform/resourcelimits.h"
 #include "common/platform/terminal.h"
 #include "common/platform/terminationsignals.h"
@@ -47,9 +50,9 @@ QString seconds(double value, int decimals) {
 namespace {
 
 bool namesACommand(const QString& first) {
-    return first == QLatin1String("convert") || first == QLatin1String("help") ||
-           first == QLatin1String("-h") || first == QLatin1String("--help") ||
-           first == QLatin1String("--version");
+    return first == QLatin1String("convert") || first == QLatin1String("service") ||
+           first == QLatin1String("help") || first == QLatin1String("-h") ||
+           first == QLatin1String("--help") || first == QLatin1String("--version");
 }
 
 bool pathExists(const QString& path) {
@@ -171,7 +174,7 @@ void keepShard(JobList& jobs, const QString& folder, Shard shard, InputSkips& sk
 // Takes the files whose results are up to date out of the list, each with its report line;
 // their results still count as taken in the run. How many there were.
 int leaveUpToDate(JobList& jobs, const QString& folder, BatchRun& run, RunReport& report,
-                  FileSystem& files) {
+                  FileSystem& files, QList<std::pair<QString, QString>>& taken) {
     const QStringList sources = jobs.texts();
     QStringList results;
     for (const QString& source : sources)
@@ -179,6 +182,7 @@ int leaveUpToDate(JobList& jobs, const QString& folder, BatchRun& run, RunReport
     const QList<int> current = upToDateSources(sources, results, files);
     for (int i : current) {
         run.countAsTaken(results.at(i), sources.at(i));
+        taken.append({results.at(i), sources.at(i)});
         if (report.isOpen())
             report.write({sources.at(i), results.at(i), FileReport::Status::UpToDate, {}});
     }
@@ -240,7 +244,8 @@ namespace {
 class ConvertCommand {
   public:
     ConvertCommand(const ConvertArguments& arguments, OfficePool& pool, FileSystem& files,
-                   QTextStream& out, QTextStream& err, LiveProgress* live)
+                   QTextStream& out, QTextStream& err, LiveProgress* live,
+                   const ServiceRunner& service)
         : a_(arguments),
           pool_(pool),
           files_(files),
@@ -250,7 +255,8 @@ class ConvertCommand {
           reporter_(err, arguments.verbose),
           intoFolder_(!arguments.outputDir.isEmpty()),
           pattern_(QStringLiteral("*.") + arguments.extension),
-          live_(live) {
+          live_(live),
+          service_(service) {
         clock_.start();
     }
 
@@ -268,13 +274,20 @@ class ConvertCommand {
         run.saveUnprotected = a_.allowUnprotected;
         if (const auto exit = settleEarly(run))
             return *exit;
+        watch(run);
+        if (const auto exit = onService(run, dialogs))
+            return *exit;
         QList<int> offices;
         if (const auto exit = reachTheOffices(offices))
             return *exit;
         pool_.setRestartAfter(a_.restartAfter);
         run.officesFor = [offices](int) { return offices; };
-        watch(run);
-        return conclude(run.start());
+        RunSummary summary = run.start();
+        summary.attempted += earlier_.attempted;
+        summary.converted += earlier_.converted;
+        summary.failed += earlier_.failed;
+        summary.reports += earlier_.reports;
+        return conclude(summary);
     }
 
   private:
@@ -313,7 +326,7 @@ class ConvertCommand {
     // A task whose part of the batch is empty or already done has succeeded.
     std::optional<int> settleEarly(BatchRun& run) {
         if (a_.update && !folderMissing())
-            upToDate_ = leaveUpToDate(jobs_, folder_, run, report_, files_);
+            upToDate_ = leaveUpToDate(jobs_, folder_, run, report_, files_, taken_);
         if (jobs_.count() > 0 || folderMissing() || !(a_.shard || upToDate_ > 0))
             return std::nullopt;
         if (!a_.quiet)
@@ -326,17 +339,63 @@ class ConvertCommand {
     std::optional<int> reachTheOffices(QList<int>& offices) {
         if (jobs_.count() == 0 || folderMissing())
             return std::nullopt;
-        const int count = officesForMachine(a_, jobs_.count(), err_);
+        const int count = officesWanted();
         offices = reachOffices(pool_, std::min(count, pool_.limit()), err_);
         if (offices.isEmpty())
             return exitcode::kNoOffice;
         return std::nullopt;
     }
 
+    // The offices the run would use, once, with the note of what limited them.
+    int officesWanted() {
+        if (!officesWanted_)
+            officesWanted_ = officesForMachine(a_, jobs_.count(), err_);
+        return *officesWanted_;
+    }
+
+    // Hands the run to this user's service when one answers. A service that went during the
+    // run leaves the files it had not shown to this command's own offices.
+    std::optional<int> onService(BatchRun& run, Dialogs& dialogs) {
+        if (!service_ || jobs_.count() == 0 || folderMissing())
+            return std::nullopt;
+        wire::RunRequest request;
+        request.sources = jobs_.texts();
+        request.choice = {
+            intoFolder_ ? OutputChoice::Place::IntoFolder : OutputChoice::Place::BesideSource,
+            folder_};
+        request.taken = taken_;
+        request.offices = officesWanted();
+        request.exactOffices = a_.jobs && *a_.jobs != kAutoJobs;
+        request.timeoutSeconds = a_.timeoutSeconds;
+        request.restartAfter = a_.restartAfter;
+        request.officeExecutable = qEnvironmentVariable("SLATEMERE_OFFICE");
+        request.workingDir = QDir::currentPath();
+        request.pid = QCoreApplication::applicationPid();
+        const ServiceOutcome outcome = service_(request, run, reporter_, dialogs);
+        if (outcome.ended == ServiceOutcome::Ended::Completed)
+            return conclude(outcome.summary);
+        if (outcome.ended != ServiceOutcome::Ended::Lost || program::terminating())
+            return std::nullopt;
+        writeLine(err_, QStringLiteral("The service ended during the run: the files it had not "
+                                       "finished are converted here."));
+        earlier_ = outcome.summary;
+        numberShift_ = static_cast<int>(outcome.finished.size());
+        total_ = jobs_.count();
+        for (const QString& source : outcome.converted)
+            run.countAsTaken(plannedResultPath(source, folder_), source);
+        for (const QString& source : outcome.finished)
+            jobs_.removeAt(static_cast<int>(jobs_.texts().indexOf(source)));
+        if (jobs_.count() > 0)
+            return std::nullopt;
+        dialogs.message(runtext::kDone);
+        return conclude(earlier_);
+    }
+
     void watch(BatchRun& run) {
         run.onNotice = [this](const QString& text) { writeLine(err_, text); };
         run.onFileTimed = [this](int index, const QString& source, double took,
                                  double officeSeconds) {
+            index += numberShift_;
             fileSeconds_ = took;
             if (!a_.timings)
                 return;
@@ -345,6 +404,8 @@ class ConvertCommand {
                                 .arg(seconds(took, 3), seconds(officeSeconds, 3), source));
         };
         run.onFileStarted = [this](int index, int count, const QString& source) {
+            index += numberShift_;
+            count = std::max(count, total_);
             if (live_)
                 live_->fileStarted(index, count, shownName(GetFileName(source)));
             if (a_.quiet || live_)
@@ -363,7 +424,7 @@ class ConvertCommand {
             if (const QString cause = std::exchange(protectedCause_, QString()); !cause.isEmpty())
                 failure = cause;
             if (live_)
-                live_->fileFinished(index);
+                live_->fileFinished(index + numberShift_);
             if (!report_.isOpen())
                 return;
             report_.write({source, plannedResultPath(source, folder_),
@@ -410,6 +471,13 @@ class ConvertCommand {
     LiveProgress* live_;
     QStringList passwords_;
     QString protectedCause_;
+    const ServiceRunner& service_;
+    QList<std::pair<QString, QString>> taken_;
+    std::optional<int> officesWanted_;
+    // What a service showed before it went, and how the files shown here continue its count.
+    RunSummary earlier_;
+    int numberShift_ = 0;
+    int total_ = 0;
 };
 
 }  // namespace
@@ -421,14 +489,15 @@ ProgressStyle standardErrorProgress(const ConvertArguments& arguments) {
 }
 
 int runConvert(const ConvertArguments& arguments, OfficePool& pool, FileSystem& files,
-               QTextStream& out, QTextStream& err, const ProgressStyle& progress) {
+               QTextStream& out, QTextStream& err, const ProgressStyle& progress,
+               const ServiceRunner& service) {
     if (!progress.live)
-        return ConvertCommand(arguments, pool, files, out, err, nullptr).run();
+        return ConvertCommand(arguments, pool, files, out, err, nullptr, service).run();
     // Every line for standard error passes the live line, which keeps itself below them.
     LiveProgress live(err, progress.escapes, progress.columns);
     live.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
     QTextStream throughLine(&live);
-    return ConvertCommand(arguments, pool, files, out, throughLine, &live).run();
+    return ConvertCommand(arguments, pool, files, out, throughLine, &live, service).run();
 }
 
 // The convert command on the offices the options and the environment name.
@@ -460,9 +529,76 @@ int convertOnOffices(const ConvertArguments& parsed, const QString& program, QTe
     }
     OfficePool pool(unoOffices(options, convert.officeConnections),
                     unoOfficeLimit(convert.officeConnections));
-    return runConvert(convert, pool, nativeFileSystem(), out, err, standardErrorProgress(convert));
+    ServiceRunner service;
+    const QString socket = serviceSocketPath();
+    // Passwords stay in this process: the service is never sent them.
+    if (!convert.noService && convert.officeConnections.isEmpty() &&
+        convert.passwordFile.isEmpty() && !socket.isEmpty()) {
+        service = [socket](const wire::RunRequest& request, BatchRun& run, ErrorReporter& reporter,
+                           Dialogs& dialogs) {
+            return runOnService(socket, request, run, reporter, dialogs);
+        };
+    }
+    return runConvert(convert, pool, nativeFileSystem(), out, err, standardErrorProgress(convert),
+                      service);
 #else
     Q_UNUSED(parsed);
+    Q_UNUSED(out);
+    writeLine(err, QStringLiteral("This build of %1 has no office bridge.").arg(program));
+    return exitcode::kNoOffice;
+#endif
+}
+
+// The service command: serves until idle or ended, or asks the running service.
+int runServiceCommand(const ServiceArguments& arguments, const QString& program, QTextStream& out,
+                      QTextStream& err) {
+    if (arguments.action == ServiceArguments::Action::Status)
+        return printServiceStatus(out, err);
+    if (arguments.action == ServiceArguments::Action::Stop)
+        return stopService(out, err);
+#if SLATE_HAVE_UNO
+    Q_UNUSED(program);
+    const RunFolder folder = serviceRunFolder(true);
+    if (folder.path.isEmpty()) {
+        writeProblem(err, QString(),
+                     QStringLiteral("no folder for the service: ") + folder.problem);
+        return exitcode::kFailures;
+    }
+    InstanceLock lock;
+    if (!lock.tryLock(folder.path + QLatin1Char('/') + kServiceLockName)) {
+        writeLine(out, QStringLiteral("A service is already running for this user (%1).")
+                           .arg(shownName(folder.path + QLatin1Char('/') + kServiceSocketName)));
+        return exitcode::kConverted;
+    }
+    LocalListener listener;
+    QString why;
+    if (!listener.adoptInherited() &&
+        !listener.listen(folder.path + QLatin1Char('/') + kServiceSocketName, &why)) {
+        writeProblem(err, QString(), QStringLiteral("cannot listen: ") + why);
+        return exitcode::kFailures;
+    }
+    OfficeOptions options = OfficeOptions::fromEnvironment();
+    if (arguments.timeoutSeconds > 0)
+        options.limitWaitsTo(arguments.timeoutSeconds);
+    const int jobs = arguments.jobs.value_or(kDefaultJobs);
+    ServiceSettings settings;
+    settings.offices =
+        jobs != kAutoJobs
+            ? jobs
+            : officesForRun(kMaxOffices, availableCores(), availableMemoryBytes()).offices;
+    settings.timeoutSeconds = arguments.timeoutSeconds;
+    settings.restartAfter = arguments.restartAfter;
+    settings.officeExecutable = qEnvironmentVariable("SLATEMERE_OFFICE");
+    settings.idleExitSeconds = arguments.idleExitSeconds;
+    settings.runFolder = folder.path;
+    OfficePool pool(unoOffices(options, {}), unoOfficeLimit({}));
+    Service service(pool, nativeFileSystem(), settings);
+    if (!service.serve(listener, &why)) {
+        writeLine(err, why);
+        return exitcode::kNoOffice;
+    }
+    return exitcode::kConverted;
+#else
     Q_UNUSED(out);
     writeLine(err, QStringLiteral("This build of %1 has no office bridge.").arg(program));
     return exitcode::kNoOffice;
@@ -500,6 +636,9 @@ int runCommandLine(int argc, char** argv) {
             return exitcode::kUsage;
         case ParsedCommandLine::Kind::Convert:
             break;
+        case ParsedCommandLine::Kind::Service:
+            installTerminationHandlers();
+            return runServiceCommand(parsed.service, program, out, err);
     }
 
     installTerminationHandlers();

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "cli/cliargs.h"
+#include "cli/serviceclient.h"
 #include "convert/officepool.h"
 
 namespace slate {
@@ -47,8 +48,9 @@ struct ProgressStyle {
 ProgressStyle standardErrorProgress(const ConvertArguments& arguments);
 
 // The convert command on the offices of `pool`, which it reaches as the files need them; its
-// lines go to `out` and `err`.
+// lines go to `out` and `err`. With `service`, the run is first handed to this user's service.
 int runConvert(const ConvertArguments& arguments, OfficePool& pool, FileSystem& files,
-               QTextStream& out, QTextStream& err, const ProgressStyle& progress = {});
+               QTextStream& out, QTextStream& err, const ProgressStyle& progress = {},
+               const ServiceRunner& service = {});
 
 }  // namespace slate

@@ -102,14 +102,18 @@ struct ConvertOptions {
     QCommandLineOption verbose{{QStringLiteral("v"), QStringLiteral("verbose")},
                                QStringLiteral("Print every failure in full, step by step, "
                                               "instead of one line per failed file.")};
+    QCommandLineOption noService{
+        QStringLiteral("no-service"),
+        QStringLiteral("Start offices of this command's own even when this user's service "
+                       "runs (see the service command).")};
     QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")},
                             QStringLiteral("Show this help.")};
     QCommandLineOption version{QStringLiteral("version"), QStringLiteral("Show the version.")};
 
     void addTo(QCommandLineParser& parser) const {
         parser.addOptions({outputDir, extension, timeout, jobs, restartAfter, office, shard, update,
-                           report, passwordFile, allowUnprotected, timings, quiet, verbose, help,
-                           version});
+                           report, passwordFile, allowUnprotected, timings, quiet, verbose,
+                           noService, help, version});
         parser.addPositionalArgument(
             QStringLiteral("PATH"),
             QStringLiteral("A file to convert, or a folder whose files of the extension, in it "
@@ -232,6 +236,7 @@ ParsedCommandLine parseConvert(const QStringList& arguments) {
     c.timings = parser.isSet(o.timings);
     c.update = parser.isSet(o.update);
     c.allowUnprotected = parser.isSet(o.allowUnprotected);
+    c.noService = parser.isSet(o.noService);
     c.paths = parser.positionalArguments();
     if (auto error = takeTexts(parser, o, c))
         return usageError(*error);
@@ -246,6 +251,62 @@ ParsedCommandLine parseConvert(const QStringList& arguments) {
             QStringLiteral("--jobs starts offices, --office uses running ones: "
                            "give one of them"));
     }
+    return result;
+}
+
+// The service command's options; --jobs, --timeout and --restart-after are convert's own.
+struct ServiceOptions {
+    QCommandLineOption idleExit{
+        QStringLiteral("idle-exit"),
+        QStringLiteral("End after SECONDS without a conversion (default 600)."),
+        QStringLiteral("SECONDS")};
+    QCommandLineOption status{QStringLiteral("status"),
+                              QStringLiteral("Tell whether this user's service runs and what "
+                                             "its offices do; exit status 3 when none runs.")};
+    QCommandLineOption stop{QStringLiteral("stop"),
+                            QStringLiteral("End this user's service and its offices.")};
+};
+
+ParsedCommandLine parseService(const QStringList& arguments) {
+    const ConvertOptions c;
+    const ServiceOptions o;
+    QCommandLineParser parser;
+    parser.addOptions({c.jobs, c.timeout, c.restartAfter, o.idleExit, o.status, o.stop, c.help});
+    if (!parser.parse(QStringList{QStringLiteral("service")} + arguments))
+        return usageError(usageMessage(parser, arguments));
+    if (parser.isSet(c.help))
+        return ofKind(Kind::Help);
+    if (!parser.positionalArguments().isEmpty()) {
+        return usageError(QStringLiteral("the service takes no files: \"%1\"")
+                              .arg(parser.positionalArguments().first()));
+    }
+    ParsedCommandLine result = ofKind(Kind::Service);
+    ServiceArguments& s = result.service;
+    if (parser.isSet(o.status) && parser.isSet(o.stop))
+        return usageError(QStringLiteral("--status and --stop cannot be given together"));
+    s.action = parser.isSet(o.status) ? ServiceArguments::Action::Status
+               : parser.isSet(o.stop) ? ServiceArguments::Action::Stop
+                                      : ServiceArguments::Action::Serve;
+    if (parser.isSet(c.jobs)) {
+        s.jobs = officeCount(parser.value(c.jobs));
+        if (!s.jobs) {
+            return usageError(
+                QStringLiteral("--jobs needs a number of offices from 1 to %1, or auto, not \"%2\"")
+                    .arg(kMaxOffices)
+                    .arg(parser.value(c.jobs)));
+        }
+    }
+    if (auto error = numberOf(parser, c.restartAfter, 0,
+                              QStringLiteral("a number of files (0: never)"), s.restartAfter))
+        return usageError(*error);
+    if (auto error =
+            numberOf(parser, c.timeout, 1, QStringLiteral("a whole number of seconds above 0"),
+                     s.timeoutSeconds))
+        return usageError(*error);
+    if (auto error =
+            numberOf(parser, o.idleExit, 1, QStringLiteral("a whole number of seconds above 0"),
+                     s.idleExitSeconds))
+        return usageError(*error);
     return result;
 }
 
@@ -286,6 +347,8 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments) {
     const QString command = rest.value(0);
     if (command == QLatin1String("help"))
         return ofKind(Kind::Help);
+    if (command == QLatin1String("service"))
+        return parseService(rest.mid(1));
     if (command != QLatin1String("convert"))
         return usageError(QStringLiteral("unknown command \"%1\"").arg(command));
     return parseConvert(rest.mid(1));
@@ -367,6 +430,16 @@ QString commandLineHelp(const QString& programName) {
                "\n"
                "Run without a command to open the window; files and folders named then\n"
                "are listed in it, as a drop of them would be.\n"
+               "\n"
+               "Usage: %1 service [-j N|auto] [--idle-exit SECONDS] | --status | --stop\n"
+               "Keeps offices started and warm for this user, so that a convert call for a\n"
+               "few files does not wait for an office to start; convert uses it whenever it\n"
+               "answers. Start it with \"%1 service &\", or let systemd start it on the first\n"
+               "call: systemctl --user enable --now slatemere-converter.socket. It ends after\n"
+               "--idle-exit seconds without a conversion (default 600). convert runs on\n"
+               "offices of its own instead with --no-service, --office, --password-file or\n"
+               "SLATEMERE_OFFICE_URL, and when --timeout, --restart-after, SLATEMERE_OFFICE or a\n"
+               "--jobs number above the service's differ from the service's own.\n"
                "\n"
                "Progress and failures go to standard error; \"Done.\" and the summary to "
                "standard\n"

@@ -53,12 +53,28 @@ struct ConvertArguments {
     bool allowUnprotected = false;
     // The arguments that were not valid UTF-8, as decodeArguments shows them.
     QStringList undecodable;
+    // Converts on offices of its own even when this user's service runs.
+    bool noService = false;
+};
+
+// What `slatemere-converter service ...` was asked to do.
+struct ServiceArguments {
+    enum class Action { Serve, Status, Stop };
+    Action action = Action::Serve;
+    // How many offices to keep warm: a number, or kAutoJobs; unset: kDefaultJobs.
+    std::optional<int> jobs;
+    // Ends after this long without a run.
+    int idleExitSeconds = 600;
+    // As for convert: runs asking for other values are run by the convert command itself.
+    int timeoutSeconds = 0;
+    int restartAfter = 200;
 };
 
 struct ParsedCommandLine {
-    enum class Kind { Convert, Help, Version, UsageError };
+    enum class Kind { Convert, Service, Help, Version, UsageError };
     Kind kind = Kind::UsageError;
     ConvertArguments convert;
+    ServiceArguments service;
     QString error;  // for UsageError
 };
 

@@ -137,6 +137,15 @@ class BatchRun {
     // As a file ends unconverted because of its password, just before onFileFinished: the
     // cause in a report's words.
     std::function<void(int number, const QString& source, const QString& cause)> onFileProtected;
+    // For a run that shares the pool's offices with other runs going on at once: each file
+    // takes a free office just before its office steps (-1: none will come, and the file is
+    // left as when the program ends) and gives it back after them. officesFor then says only
+    // how many files may be in offices at once. Called on the offices' threads.
+    std::function<int(const QString& source)> takeOffice;
+    std::function<void(int office)> giveOffice;
+    // Once true, no file starts and the run ends as when the program ends: the files in
+    // offices finish, and nothing more is shown. Asked from any of the run's threads.
+    std::function<bool()> stopping;
 
   private:
     struct Files;

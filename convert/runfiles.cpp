@@ -86,7 +86,7 @@ struct BatchRun::Files {
     void nameForBar(int index);
     void waitForOffices();
     bool finished() const;
-    bool ending() const { return run_.pool_.isEnding(); }
+    bool ending() const { return run_.pool_.isEnding() || (run_.stopping && run_.stopping()); }
     QString nameOf(int index) const;
     QStringList placesOf(int index);
 
@@ -495,7 +495,7 @@ void BatchRun::Files::work(int position) {
     // An office that has yet to start waits until the first file is open in its office:
     // starting side by side, they would take the cores from the file whose result comes first.
     // A first file that takes long to open holds them back no more than kFirstFileHead.
-    if (position > 0 && !run_.pool_.isRunning(office)) {
+    if (position > 0 && !run_.takeOffice && !run_.pool_.isRunning(office)) {
         std::unique_lock lock(mutex_);
         changed_.wait_for(lock, kFirstFileHead, [this] { return stop_ || gateOpen_; });
     }
@@ -527,10 +527,25 @@ void BatchRun::Files::work(int position) {
 // The office steps of one file; false when the office cannot be used and leaves the run.
 bool BatchRun::Files::convertOn(int office, Job& job) {
     OfficePool& pool = run_.pool_;
-    if (pool.isEnding()) {
+    if (ending()) {
         job.abandoned = true;
         return true;
     }
+    if (run_.takeOffice) {
+        office = run_.takeOffice(job.file.source);
+        if (office < 0) {
+            job.abandoned = true;
+            return true;
+        }
+    }
+    struct GiveBack {
+        const BatchRun& run;
+        int office;
+        ~GiveBack() {
+            if (run.takeOffice && run.giveOffice)
+                run.giveOffice(office);
+        }
+    } giveBack{run_, office};
     try {
         QString why;
         // An office that cannot be used leaves its files to the others; the last one left
@@ -563,7 +578,7 @@ bool BatchRun::Files::convertOn(int office, Job& job) {
     job.officeSeconds = pool.takeOfficeSeconds(office);
     job.seconds = clock.nsecsElapsed() / 1e9;
     job.reports += reports.reports;
-    if (pool.isEnding())
+    if (ending())
         job.abandoned = true;
     return true;
 }

@@ -33,4 +33,13 @@ for size in 16 22 24 32 48 64 128 256; do
   png=$share/icons/hicolor/${size}x${size}/apps/slatemere-converter.png
   file "$png" | grep -q "PNG image data, $size x $size," || fail "$png: $(file -b "$png")"
 done
+# The user units listen where the program looks for its service.
+units=$root/lib/systemd/user
+for unit in socket service; do
+  [[ -s $units/slatemere-converter.$unit ]] || fail "$units/slatemere-converter.$unit missing"
+done
+grep -qx 'ListenStream=%t/slatemere-converter/service.socket' "$units/slatemere-converter.socket" ||
+  fail "the socket unit listens elsewhere"
+grep -qx 'ExecStart=slatemere-converter service' "$units/slatemere-converter.service" ||
+  fail "the service unit does not start the service"
 echo "installed tree complete"
