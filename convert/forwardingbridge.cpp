@@ -72,4 +72,8 @@ bool ForwardingBridge::doHasExportFilter(const QString& filterName) {
     return inner_.hasExportFilter(filterName);
 }
 
+PresentationDigest ForwardingBridge::doDescribePresentation(OfficeObject& document) {
+    return inner_.describePresentation(unwrap(document));
+}
+
 }  // namespace slate

@@ -27,6 +27,7 @@ class ForwardingBridge : public OfficeBridge {
                                      qint16 searchFlags, const PropertyList& arguments) override;
     void doClose(OfficeObject& document, bool deliverOwnership) override;
     bool doHasExportFilter(const QString& filterName) override;
+    PresentationDigest doDescribePresentation(OfficeObject& document) override;
 
   private:
     OfficeBridge& inner_;

@@ -61,6 +61,10 @@ bool OfficeBridge::hasExportFilter(const QString& filterName) {
     return doHasExportFilter(filterName);
 }
 
+PresentationDigest OfficeBridge::describePresentation(const OfficeRef& document) {
+    return doDescribePresentation(require(document, "describePresentation"));
+}
+
 PropertyValue MakePropertyValue(OfficeBridge& bridge, const QString& name, const QVariant& value) {
     const OfficeRef serviceManager = bridge.obtainServiceManager(kServiceManagerName);
     PropertyValue property = bridge.bridgeGetStruct(serviceManager, kPropertyValueType);

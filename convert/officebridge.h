@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "common/errorpolicy.h"
+#include "convert/presentationdigest.h"
 
 namespace slate {
 
@@ -85,6 +86,9 @@ class OfficeBridge {
     // needs. Throws OfficeError when the office cannot be asked.
     bool hasExportFilter(const QString& filterName);
 
+    // What an open presentation holds, slide by slide, for comparing a result with its source.
+    PresentationDigest describePresentation(const OfficeRef& document);
+
   protected:
     virtual OfficeRef doObtainServiceManager(const QString& automationName) = 0;
     virtual OfficeRef doCreateInstance(OfficeObject& serviceManager,
@@ -101,6 +105,7 @@ class OfficeBridge {
                                              qint16 searchFlags, const PropertyList& arguments) = 0;
     virtual void doClose(OfficeObject& document, bool deliverOwnership) = 0;
     virtual bool doHasExportFilter(const QString& filterName) = 0;
+    virtual PresentationDigest doDescribePresentation(OfficeObject& document) = 0;
 };
 
 // A new property value from a service manager of its own, with its two members set.

@@ -14,6 +14,7 @@
 #include <com/sun/star/util/XCloseable.hpp>
 
 #include "convert/uno/officesession.h"
+#include "convert/uno/unodigest.h"
 #include "convert/uno/unovalues.h"
 
 namespace slate {
@@ -180,6 +181,13 @@ bool UnoBridge::doHasExportFilter(const QString& filterName) {
         }
     });
     return found;
+}
+
+PresentationDigest UnoBridge::doDescribePresentation(OfficeObject& document) {
+    const OfficeSession::Root root = session_->root();
+    PresentationDigest digest;
+    session_->call([&] { digest = describeDocument(unoObject(document).object(), root.context); });
+    return digest;
 }
 
 }  // namespace slate

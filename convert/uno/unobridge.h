@@ -52,6 +52,7 @@ class UnoBridge : public OfficeBridge {
                                      qint16 searchFlags, const PropertyList& arguments) override;
     void doClose(OfficeObject& document, bool deliverOwnership) override;
     bool doHasExportFilter(const QString& filterName) override;
+    PresentationDigest doDescribePresentation(OfficeObject& document) override;
 
   private:
     std::unique_ptr<uno_detail::OfficeSession> session_;

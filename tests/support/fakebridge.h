@@ -79,6 +79,11 @@ class FakeBridge : public OfficeBridge {
     QByteArray content = QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + "fake PowerPoint 97";
     // The export filters this office has.
     QStringList exportFilters{QStringLiteral("MS PowerPoint 97")};
+    // What describePresentation reads from a document, by the file name of its URL; a file
+    // not listed reads as `anyDeck`.
+    QHash<QString, PresentationDigest> decks;
+    PresentationDigest anyDeck = oneSlide();
+    static PresentationDigest oneSlide();
     // Runs before each call is carried out, to act as the user or the office would meanwhile.
     std::function<void(const Call&)> onCall;
 
@@ -103,6 +108,7 @@ class FakeBridge : public OfficeBridge {
                                      qint16 searchFlags, const PropertyList& arguments) override;
     void doClose(OfficeObject& document, bool deliverOwnership) override;
     bool doHasExportFilter(const QString& filterName) override;
+    PresentationDigest doDescribePresentation(OfficeObject& document) override;
 
   private:
     class Object;
