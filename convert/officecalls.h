@@ -16,6 +16,9 @@ inline const QString kPowerPoint97Filter = QStringLiteral("MS PowerPoint 97");
 // Opens the file at `url` hidden, in a new frame; an empty reference when the office gives none.
 OfficeRef loadHidden(OfficeBridge& bridge, const OfficeRef& desktop, const QString& url);
 
+// Opens the file at `url` hidden and read-only, in a new frame, for reading it back.
+OfficeRef loadReadOnly(OfficeBridge& bridge, const OfficeRef& desktop, const QString& url);
+
 // The three properties of a save, each made on its own so a failed one can be told apart.
 PropertyValue targetUrl(OfficeBridge& bridge, const QString& url);
 PropertyValue powerPoint97Filter(OfficeBridge& bridge);

@@ -288,6 +288,9 @@ bool BatchRun::Files::startFile(int index) {
         run_.onFileStarted(job->number, count_, job->file.source);
     // Taken after the events of its first steps, which may have changed the options.
     job->choice = run_.view_.outputChoice();
+    job->file.verify = run_.verify.enabled;
+    job->file.onlyVerify = run_.verify.onlyVerify && run_.verify.onlyVerify(job->file.source);
+    job->file.picturesDir = run_.verify.picturesDir;
     job->names = placesOf(index);
     for (const QString& n : job->names)
         held_.insert(n);
@@ -373,6 +376,11 @@ void BatchRun::Files::showFile(Job& job) {
     tally_.converted += job.file.converted ? 1 : 0;
     tally_.failed += reports > 0 ? 1 : 0;
     tally_.reports += reports;
+    const Verdict& verdict = job.file.verdict;
+    tally_.verified += verdict.checked() ? 1 : 0;
+    tally_.differ +=
+        verdict.kind == Verdict::Kind::Differs || verdict.kind == Verdict::Kind::Unreadable ? 1 : 0;
+    tally_.onlyVerified += job.file.onlyVerify ? 1 : 0;
     if (several_) {
         const int rows = run_.jobs_.count();
         if (rows > 0)
@@ -382,8 +390,14 @@ void BatchRun::Files::showFile(Job& job) {
     }
     if (job.toOffice && run_.onFileTimed)
         run_.onFileTimed(job.number, job.file.source, job.seconds, job.officeSeconds);
-    if (run_.onFileFinished)
-        run_.onFileFinished(job.number, job.file.source, job.file.converted);
+    if (run_.onFileFinished) {
+        FileOutcome outcome{job.file.source, job.file.converted, job.file.onlyVerify, {}, verdict};
+        if (!job.reports.isEmpty())
+            outcome.cause = job.reports.first().description;
+        else if (reports > 0)
+            outcome.cause = QStringLiteral("a step of the file failed");
+        run_.onFileFinished(job.number, outcome);
+    }
 }
 
 void BatchRun::Files::nameForBar(int index) {
