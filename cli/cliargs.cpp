@@ -77,6 +77,12 @@ struct ConvertOptions {
         QStringLiteral("Convert a file only when its result is missing, is not a whole "
                        "PowerPoint 97 file, or is older than the file; a killed run started "
                        "again with it converts only the rest.")};
+    QCommandLineOption verify{
+        QStringLiteral("verify"),
+        QStringLiteral("Read each result back and compare it with its source: slides, hidden "
+                       "slides, texts, pictures, tables, charts, embedded objects, media and "
+                       "notes. A result that differs is kept and named with its differences. "
+                       "With --update, results found up to date are compared too.")};
     QCommandLineOption report{
         QStringLiteral("report"),
         QStringLiteral("Append one JSON line per file to FILE (- for standard output, which "
@@ -98,7 +104,7 @@ struct ConvertOptions {
 
     void addTo(QCommandLineParser& parser) const {
         parser.addOptions({outputDir, extension, timeout, jobs, restartAfter, office, shard, update,
-                           report, timings, quiet, verbose, help, version});
+                           verify, report, timings, quiet, verbose, help, version});
         parser.addPositionalArgument(
             QStringLiteral("PATH"),
             QStringLiteral("A file to convert, or a folder whose files of the extension, in it "
@@ -203,11 +209,14 @@ std::optional<QString> takeNumbers(const QCommandLineParser& parser, const Conve
                     c.timeoutSeconds);
 }
 
-ParsedCommandLine parseConvert(const QStringList& arguments) {
+// The convert command, or with `verifyOnly` the verify command, which takes the same options
+// but converts nothing.
+ParsedCommandLine parseConvert(const QStringList& arguments, bool verifyOnly = false) {
     const ConvertOptions o;
     QCommandLineParser parser;
     o.addTo(parser);
-    const bool parsed = parser.parse(QStringList{QStringLiteral("convert")} + arguments);
+    const QString command = verifyOnly ? QStringLiteral("verify") : QStringLiteral("convert");
+    const bool parsed = parser.parse(QStringList{command} + arguments);
     if (parser.isSet(o.help))
         return ofKind(Kind::Help);
     if (parser.isSet(o.version))
@@ -220,6 +229,10 @@ ParsedCommandLine parseConvert(const QStringList& arguments) {
     c.verbose = parser.isSet(o.verbose);
     c.timings = parser.isSet(o.timings);
     c.update = parser.isSet(o.update);
+    c.verify = parser.isSet(o.verify) || verifyOnly;
+    c.verifyOnly = verifyOnly;
+    if (verifyOnly && c.update)
+        return usageError(QStringLiteral("verify converts nothing, so --update has no use there"));
     c.paths = parser.positionalArguments();
     if (auto error = takeTexts(parser, o, c))
         return usageError(*error);
@@ -274,6 +287,8 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments) {
     const QString command = rest.value(0);
     if (command == QLatin1String("help"))
         return ofKind(Kind::Help);
+    if (command == QLatin1String("verify"))
+        return parseConvert(rest.mid(1), true);
     if (command != QLatin1String("convert"))
         return usageError(QStringLiteral("unknown command \"%1\"").arg(command));
     return parseConvert(rest.mid(1));
@@ -330,7 +345,10 @@ QString commandLineHelp(const QString& programName) {
     options = options.mid(options.indexOf(QStringLiteral("Options:")));
     return QStringLiteral(
                "Usage: %1 convert [OPTIONS] PATH...\n"
+               "       %1 verify [OPTIONS] PATH...\n"
                "Converts presentations to PowerPoint 97 (.ppt) files through LibreOffice.\n"
+               "verify converts nothing: it compares the results already there (found as\n"
+               "convert names them) with their sources, as --verify does after each save.\n"
                "A PATH that is a file is converted as it is; a PATH that is a folder adds every\n"
                "file of the chosen extension in it and in all its sub-folders. A file reached\n"
                "twice is converted once.\n"
@@ -350,6 +368,8 @@ QString commandLineHelp(const QString& programName) {
                "      prints only the failures, one line each, for scripts\n"
                "  %1 convert --shard 0/3 --update --report r0.jsonl ~/talks\n"
                "      converts the first of three parts, resumable, with a report\n"
+               "  %1 verify -o ~/ppt ~/talks\n"
+               "      compares the results in ~/ppt with their sources, converting nothing\n"
                "  %1 convert -v broken.odp\n"
                "      shows each step that failed, to find out why\n"
                "\n"
@@ -360,7 +380,8 @@ QString commandLineHelp(const QString& programName) {
                "standard\n"
                "output. Exit status: 0 every file converted, 1 some file failed or some folder\n"
                "could not be read, 2 usage error or nothing to convert, 3 the office could not\n"
-               "be reached.\n")
+               "be reached, 4 no file failed but some result differs from its source (with\n"
+               "--verify, or verify).\n")
                .arg(programName);
 }
 
