@@ -186,8 +186,21 @@ void FileSteps::compareResult(FileSlots& s, OfficeBridge& bridge) {
         return;
     }
     try {
-        const PresentationDigest source = bridge.describePresentation(s.document);
-        s.verdict = compareDigests(source, bridge.describePresentation(result));
+        // A quick reading first; texts that differ are read again with their fields apart, as
+        // a date or a slide number may be all that differs.
+        DigestReading reading;
+        reading.fonts = true;
+        PresentationDigest source = bridge.describePresentation(s.document, reading);
+        PresentationDigest copy = bridge.describePresentation(result);
+        if (textsDiffer(source, copy)) {
+            reading.fonts = false;
+            reading.fieldsApart = true;
+            const QStringList missingFonts = source.missingFonts;
+            source = bridge.describePresentation(s.document, reading);
+            source.missingFonts = missingFonts;
+            copy = bridge.describePresentation(result, reading);
+        }
+        s.verdict = compareDigests(source, copy);
         // The pictures' comparison comes here, with both documents still open.
     } catch (...) {
         try {

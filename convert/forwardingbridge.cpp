@@ -72,8 +72,9 @@ bool ForwardingBridge::doHasExportFilter(const QString& filterName) {
     return inner_.hasExportFilter(filterName);
 }
 
-PresentationDigest ForwardingBridge::doDescribePresentation(OfficeObject& document) {
-    return inner_.describePresentation(unwrap(document));
+PresentationDigest ForwardingBridge::doDescribePresentation(OfficeObject& document,
+                                                            const DigestReading& reading) {
+    return inner_.describePresentation(unwrap(document), reading);
 }
 
 }  // namespace slate

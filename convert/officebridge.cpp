@@ -61,8 +61,9 @@ bool OfficeBridge::hasExportFilter(const QString& filterName) {
     return doHasExportFilter(filterName);
 }
 
-PresentationDigest OfficeBridge::describePresentation(const OfficeRef& document) {
-    return doDescribePresentation(require(document, "describePresentation"));
+PresentationDigest OfficeBridge::describePresentation(const OfficeRef& document,
+                                                      const DigestReading& reading) {
+    return doDescribePresentation(require(document, "describePresentation"), reading);
 }
 
 PropertyValue MakePropertyValue(OfficeBridge& bridge, const QString& name, const QVariant& value) {

@@ -87,7 +87,8 @@ class OfficeBridge {
     bool hasExportFilter(const QString& filterName);
 
     // What an open presentation holds, slide by slide, for comparing a result with its source.
-    PresentationDigest describePresentation(const OfficeRef& document);
+    PresentationDigest describePresentation(const OfficeRef& document,
+                                            const DigestReading& reading = {});
 
   protected:
     virtual OfficeRef doObtainServiceManager(const QString& automationName) = 0;
@@ -105,7 +106,8 @@ class OfficeBridge {
                                              qint16 searchFlags, const PropertyList& arguments) = 0;
     virtual void doClose(OfficeObject& document, bool deliverOwnership) = 0;
     virtual bool doHasExportFilter(const QString& filterName) = 0;
-    virtual PresentationDigest doDescribePresentation(OfficeObject& document) = 0;
+    virtual PresentationDigest doDescribePresentation(OfficeObject& document,
+                                                      const DigestReading& reading) = 0;
 };
 
 // A new property value from a service manager of its own, with its two members set.

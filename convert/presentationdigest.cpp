@@ -214,6 +214,18 @@ Verdict compareDigests(const PresentationDigest& source, const PresentationDiges
     return verdict;
 }
 
+bool textsDiffer(const PresentationDigest& source, const PresentationDigest& result) {
+    const qsizetype common = std::min(source.slides.size(), result.slides.size());
+    for (qsizetype i = 0; i < common; ++i) {
+        const SlideDigest& s = source.slides.at(i);
+        const SlideDigest& r = result.slides.at(i);
+        if (s.notes != r.notes || !lacking(s.texts, r.texts).isEmpty() ||
+            !lacking(r.texts, s.texts).isEmpty())
+            return true;
+    }
+    return false;
+}
+
 Verdict unreadableVerdict() {
     Verdict verdict;
     verdict.kind = Verdict::Kind::Unreadable;

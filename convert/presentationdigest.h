@@ -31,6 +31,15 @@ struct PresentationDigest {
     QStringList missingFonts;
 };
 
+// How closely the office reads a presentation.
+struct DigestReading {
+    // Also the fonts the text asks for (one more call for each text).
+    bool fonts = false;
+    // Fields apart from the text they sit in, run by run: a call for each run of text, so
+    // only worth it where a quick reading found texts that differ.
+    bool fieldsApart = false;
+};
+
 // What reading a result back came to.
 struct Verdict {
     enum class Kind {
@@ -59,6 +68,10 @@ QString normalizedText(const QString& text);
 // hidden, its texts, pictures, tables, charts, other objects, media and notes. A result
 // without slides always differs.
 Verdict compareDigests(const PresentationDigest& source, const PresentationDigest& result);
+
+// Whether any slide's texts or notes differ, the slides taken in order; a reading with the
+// fields apart may then tell whether it was only a field.
+bool textsDiffer(const PresentationDigest& source, const PresentationDigest& result);
 
 // The verdict on a result the office could not open.
 Verdict unreadableVerdict();

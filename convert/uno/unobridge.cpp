@@ -183,10 +183,12 @@ bool UnoBridge::doHasExportFilter(const QString& filterName) {
     return found;
 }
 
-PresentationDigest UnoBridge::doDescribePresentation(OfficeObject& document) {
+PresentationDigest UnoBridge::doDescribePresentation(OfficeObject& document,
+                                                     const DigestReading& reading) {
     const OfficeSession::Root root = session_->root();
     PresentationDigest digest;
-    session_->call([&] { digest = describeDocument(unoObject(document).object(), root.context); });
+    session_->call(
+        [&] { digest = describeDocument(unoObject(document).object(), root.context, reading); });
     return digest;
 }
 

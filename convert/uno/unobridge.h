@@ -52,7 +52,8 @@ class UnoBridge : public OfficeBridge {
                                      qint16 searchFlags, const PropertyList& arguments) override;
     void doClose(OfficeObject& document, bool deliverOwnership) override;
     bool doHasExportFilter(const QString& filterName) override;
-    PresentationDigest doDescribePresentation(OfficeObject& document) override;
+    PresentationDigest doDescribePresentation(OfficeObject& document,
+                                              const DigestReading& reading) override;
 
   private:
     std::unique_ptr<uno_detail::OfficeSession> session_;

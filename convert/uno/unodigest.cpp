@@ -21,6 +21,7 @@
 
 #include <QSet>
 
+#include <algorithm>
 #include <mutex>
 
 #include "convert/uno/unovalues.h"
@@ -85,7 +86,7 @@ QSet<QString> installedFonts(const Reference<css::uno::XComponentContext>& conte
 
 class Reader {
   public:
-    explicit Reader(QSet<QString>& fonts) : fonts_(fonts) {}
+    Reader(QSet<QString>& fonts, const DigestReading& reading) : fonts_(fonts), reading_(reading) {}
 
     // The shapes of a page (or group) into `slide`.
     void readShapes(const Reference<css::container::XIndexAccess>& shapes, SlideDigest& slide) {
@@ -109,8 +110,10 @@ class Reader {
         const ShapeKind kind = kindOf(type);
         if (kind == ShapeKind::Skipped)
             return;
-        if (type.startsWith(QLatin1String("com.sun.star.presentation."))) {
-            // An empty placeholder only shows its prompt while editing.
+        // An empty placeholder only shows its prompt while editing. One with text is known
+        // by its empty text, without asking.
+        if (kind != ShapeKind::Text && kind != ShapeKind::Group &&
+            type.startsWith(QLatin1String("com.sun.star.presentation."))) {
             const Reference<css::beans::XPropertySet> properties(shape, UNO_QUERY);
             bool empty = false;
             if (properties.is() &&
@@ -166,8 +169,26 @@ class Reader {
   public:
     // The text of one shape or cell, without its fields that change by themselves.
     void addText(const Reference<css::text::XTextRange>& text, QStringList& texts) {
-        if (!text.is() || text->getString().isEmpty())
+        if (!text.is())
             return;
+        const QString whole = toQString(text->getString());
+        if (whole.isEmpty())
+            return;
+        // A field whose value changes by itself (date, time, slide number) shows digits; text
+        // without any is taken whole, as is all text in a quick reading: run by run costs the
+        // office a call for every run.
+        if (!reading_.fieldsApart ||
+            std::none_of(whole.begin(), whole.end(), [](QChar c) { return c.isDigit(); })) {
+            if (reading_.fonts) {
+                const Reference<css::beans::XPropertySet> properties(text, UNO_QUERY);
+                rtl::OUString font;
+                if (properties.is())
+                    properties->getPropertyValue("CharFontName") >>= font;
+                addFont(font);
+            }
+            texts << normalizedText(whole);
+            return;
+        }
         const Reference<css::container::XEnumerationAccess> paragraphsAccess(text, UNO_QUERY);
         if (!paragraphsAccess.is())
             return;
@@ -211,14 +232,20 @@ class Reader {
             // differ between two readings, and the others are rare.
             if (portionType == "TextField")
                 return;
-            const QString family = toQString(font).section(QLatin1Char(';'), 0, 0).trimmed();
-            if (!family.isEmpty())
-                fonts_.insert(family);
+            addFont(font);
         }
         all += toQString(portion->getString());
     }
 
+    // A font name may list fallbacks after the one asked for.
+    void addFont(const rtl::OUString& font) {
+        const QString family = toQString(font).section(QLatin1Char(';'), 0, 0).trimmed();
+        if (!family.isEmpty())
+            fonts_.insert(family);
+    }
+
     QSet<QString>& fonts_;
+    const DigestReading reading_;
 };
 
 QString notesOf(const Reference<css::uno::XInterface>& page, Reader& reader) {
@@ -235,14 +262,15 @@ QString notesOf(const Reference<css::uno::XInterface>& page, Reader& reader) {
 }  // namespace
 
 PresentationDigest describeDocument(const Reference<css::uno::XInterface>& document,
-                                    const Reference<css::uno::XComponentContext>& context) {
+                                    const Reference<css::uno::XComponentContext>& context,
+                                    const DigestReading& reading) {
     const Reference<css::drawing::XDrawPagesSupplier> supplier(document, UNO_QUERY);
     if (!supplier.is())
         throw css::uno::RuntimeException("The document is not a presentation");
     const Reference<css::container::XIndexAccess> pages(supplier->getDrawPages(), UNO_QUERY);
     PresentationDigest digest;
     QSet<QString> fonts;
-    Reader reader(fonts);
+    Reader reader(fonts, reading);
     const sal_Int32 count = pages->getCount();
     for (sal_Int32 i = 0; i < count; ++i) {
         const Reference<css::uno::XInterface> page(pages->getByIndex(i), UNO_QUERY);

@@ -15,8 +15,8 @@ namespace css = com::sun::star;
 
 // Reads an open presentation slide by slide; UNO exceptions pass through to the caller.
 // `context` is the office's, for the list of installed fonts.
-PresentationDigest describeDocument(
-    const css::uno::Reference<css::uno::XInterface>& document,
-    const css::uno::Reference<css::uno::XComponentContext>& context);
+PresentationDigest describeDocument(const css::uno::Reference<css::uno::XInterface>& document,
+                                    const css::uno::Reference<css::uno::XComponentContext>& context,
+                                    const DigestReading& reading);
 
 }  // namespace slate::uno_detail

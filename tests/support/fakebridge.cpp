@@ -321,9 +321,14 @@ PresentationDigest FakeBridge::oneSlide() {
     return deck;
 }
 
-PresentationDigest FakeBridge::doDescribePresentation(OfficeObject& document) {
+PresentationDigest FakeBridge::doDescribePresentation(OfficeObject& document,
+                                                      const DigestReading& reading) {
     auto& doc = static_cast<Object&>(document);
-    Call call{QStringLiteral("describePresentation"), {}, doc.label, doc.url, {}};
+    Call call{QStringLiteral("describePresentation"),
+              {reading.fieldsApart ? QStringLiteral("fields apart") : QStringLiteral("quick")},
+              doc.label,
+              doc.url,
+              {}};
     begin(call);
     return decks.value(QUrl(doc.url).fileName(), anyDeck);
 }

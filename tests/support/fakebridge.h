@@ -108,7 +108,8 @@ class FakeBridge : public OfficeBridge {
                                      qint16 searchFlags, const PropertyList& arguments) override;
     void doClose(OfficeObject& document, bool deliverOwnership) override;
     bool doHasExportFilter(const QString& filterName) override;
-    PresentationDigest doDescribePresentation(OfficeObject& document) override;
+    PresentationDigest doDescribePresentation(OfficeObject& document,
+                                              const DigestReading& reading) override;
 
   private:
     class Object;
