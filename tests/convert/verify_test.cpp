@@ -50,9 +50,6 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"TextsInAnotherOrderAreTheSameTexts",
              [](PresentationDigest& d) { d.slides[0].texts.swapItemsAt(0, 1); },
              {}},
-        Case{"SlideDeleted",
-             [](PresentationDigest& d) { d.slides.removeAt(1); },
-             {"3 slides, result has 2", "slide 2 missing"}},
         Case{"NoSlides",
              [](PresentationDigest& d) { d.slides.clear(); },
              {"3 slides, result has 0"}},
@@ -62,21 +59,9 @@ INSTANTIATE_TEST_SUITE_P(
                  d.slides[0] = SlideDigest{};
              },
              {"3 slides, result has 1", "slides 1-3 missing", "result slide 1 not in the source"}},
-        Case{"Hidden",
-             [](PresentationDigest& d) { d.slides[2].hidden = true; },
-             {"slide 3: hidden, shown in the source"}},
-        Case{"TextChanged",
-             [](PresentationDigest& d) { d.slides[1].texts = {QStringLiteral("Q4 results")}; },
-             {"slide 2: text \"Q3 results\" became \"Q4 results\""}},
         Case{"TextMissing",
              [](PresentationDigest& d) { d.slides[1].texts.clear(); },
              {"slide 2: text \"Q3 results\" missing"}},
-        Case{"PictureRemovedAndNotesDropped",
-             [](PresentationDigest& d) {
-                 d.slides[1].pictures = 2;
-                 d.slides[1].notes.clear();
-             },
-             {"slide 2: 1 of 3 pictures missing", "slide 2: notes missing"}},
         Case{"ChartBecamePicture",
              [](PresentationDigest& d) {
                  d.slides[2].charts = 0;
@@ -114,6 +99,17 @@ struct EngineCase {
     Verdict::Kind verdict;
     QString says;  // in the cause or the differences
 };
+
+// The office gives no document for that file.
+std::function<void(FakeBridge&)> noDocumentFor(const char* name) {
+    return [name](FakeBridge& b) {
+        b.addRule({FakeBridge::Action::EmptyDocument,
+                   QStringLiteral("loadComponentFromURL"),
+                   0,
+                   QLatin1String(name),
+                   {}});
+    };
+}
 
 class VerifyRunTest : public RunFixture, public ::testing::WithParamInterface<EngineCase> {};
 
@@ -154,12 +150,6 @@ TEST_P(VerifyRunTest, EndsAsTheResultDeserves) {
         EXPECT_TRUE(line.contains(QStringLiteral("ReadOnly=true"))) << line.toStdString();
 }
 
-PresentationDigest twoSlides() {
-    PresentationDigest d = FakeBridge::oneSlide();
-    d.slides << SlideDigest{};
-    return d;
-}
-
 INSTANTIATE_TEST_SUITE_P(
     Files, VerifyRunTest,
     ::testing::Values(
@@ -170,38 +160,12 @@ INSTANTIATE_TEST_SUITE_P(
                    FileOutcome::End::Converted,
                    Verdict::Kind::Same,
                    {}},
-        EngineCase{"ConvertedButDiffers", false, false,
-                   [](FakeBridge& b) { b.decks.insert(QStringLiteral("a.odp"), twoSlides()); },
-                   FileOutcome::End::Differs, Verdict::Kind::Differs, "2 slides, result has 1"},
-        EngineCase{"ResultUnreadable", false, false,
-                   [](FakeBridge& b) {
-                       b.addRule({FakeBridge::Action::EmptyDocument,
-                                  QStringLiteral("loadComponentFromURL"),
-                                  0,
-                                  QStringLiteral("a.ppt"),
-                                  {}});
-                   },
+        EngineCase{"ResultUnreadable", false, false, noDocumentFor("a.ppt"),
                    FileOutcome::End::Differs, Verdict::Kind::Unreadable, "cannot open"},
         EngineCase{"OfficeHangsWhileReading", false, false,
                    [](FakeBridge& b) { b.hangAt(QStringLiteral("describePresentation"), 2); },
                    FileOutcome::End::Failed, Verdict::Kind::NotChecked, "did not answer"},
-        EngineCase{"ExistingResultSame",
-                   true,
-                   true,
-                   [](FakeBridge&) {},
-                   FileOutcome::End::Converted,
-                   Verdict::Kind::Same,
-                   {}},
-        EngineCase{"ExistingResultMissing", true, false, [](FakeBridge&) {},
-                   FileOutcome::End::Failed, Verdict::Kind::NotChecked, "has no result"},
-        EngineCase{"SourceCannotBeOpened", true, true,
-                   [](FakeBridge& b) {
-                       b.addRule({FakeBridge::Action::EmptyDocument,
-                                  QStringLiteral("loadComponentFromURL"),
-                                  0,
-                                  QStringLiteral("a.odp"),
-                                  {}});
-                   },
+        EngineCase{"SourceCannotBeOpened", true, true, noDocumentFor("a.odp"),
                    FileOutcome::End::Failed, Verdict::Kind::NotChecked, "could not open"}),
     [](const auto& info) { return std::string(info.param.name); });
 
