@@ -36,6 +36,8 @@ void JobList::removeAt(int row) {
     if (row < 0 || row >= count())
         return;
     beginRemoveRows({}, row, row);
+    // A file removed and added again is a new row, with no mark of its own yet.
+    marks_.remove(rows_.at(row));
     rows_.removeAt(row);
     endRemoveRows();
 }
@@ -45,6 +47,7 @@ void JobList::clear() {
         return;
     beginResetModel();
     rows_.clear();
+    marks_.clear();
     endResetModel();
 }
 
