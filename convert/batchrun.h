@@ -56,7 +56,7 @@ struct RunSummary {
     int failed = 0;        // files with at least one reported failure (a refused one included)
     int reports = 0;       // error reports of the whole run
     int verified = 0;      // files whose result was read back and compared
-    int differ = 0;        // of those, results that differ from their source or cannot be read
+    int differ = 0;        // files that did not fail, whose result differs or cannot be read
     int onlyVerified = 0;  // files whose existing result was compared, not converted
 };
 

@@ -376,10 +376,15 @@ void BatchRun::Files::showFile(Job& job) {
     tally_.converted += job.file.converted ? 1 : 0;
     tally_.failed += reports > 0 ? 1 : 0;
     tally_.reports += reports;
-    const Verdict& verdict = job.file.verdict;
-    tally_.verified += verdict.checked() ? 1 : 0;
-    tally_.differ +=
-        verdict.kind == Verdict::Kind::Differs || verdict.kind == Verdict::Kind::Unreadable ? 1 : 0;
+    FileOutcome outcome{
+        job.file.source, job.file.converted, job.file.onlyVerify, {}, job.file.verdict};
+    if (!job.reports.isEmpty())
+        outcome.cause = job.reports.first().description;
+    else if (reports > 0)
+        outcome.cause = QStringLiteral("a step of the file failed");
+    tally_.verified += outcome.verdict.checked() ? 1 : 0;
+    // A file that failed counts once, as failed.
+    tally_.differ += outcome.end() == FileOutcome::End::Differs ? 1 : 0;
     tally_.onlyVerified += job.file.onlyVerify ? 1 : 0;
     if (several_) {
         const int rows = run_.jobs_.count();
@@ -390,14 +395,8 @@ void BatchRun::Files::showFile(Job& job) {
     }
     if (job.toOffice && run_.onFileTimed)
         run_.onFileTimed(job.number, job.file.source, job.seconds, job.officeSeconds);
-    if (run_.onFileFinished) {
-        FileOutcome outcome{job.file.source, job.file.converted, job.file.onlyVerify, {}, verdict};
-        if (!job.reports.isEmpty())
-            outcome.cause = job.reports.first().description;
-        else if (reports > 0)
-            outcome.cause = QStringLiteral("a step of the file failed");
+    if (run_.onFileFinished)
         run_.onFileFinished(job.number, outcome);
-    }
 }
 
 void BatchRun::Files::nameForBar(int index) {
