@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QStyle>
 
 #include "app/artwork.h"
 #include "app/clearliststeps.h"
@@ -130,6 +131,7 @@ MainWindow::MainWindow(const WindowServices& services, QWidget* parent)
     };
     batchRun_->onNotice = [this](const QString& text) { diagnostics_(text); };
     askPasswordsThrough(*batchRun_, services.dialogs);
+    batchRun_->onFileFinished = [this](int, const FileOutcome& outcome) { markRow(outcome); };
     buildControls();
     connectHandlers();
     // The window first shows in the middle of the screen.
@@ -175,6 +177,12 @@ void MainWindow::place(QWidget* w, int left, int top, int width, int height) {
 
 void MainWindow::buildList() {
     ListView1 = new JobListView(jobList_, this);
+    jobList_->setMarkDecoration(JobList::Mark::Converted,
+                                style()->standardIcon(QStyle::SP_DialogApplyButton));
+    jobList_->setMarkDecoration(JobList::Mark::Failed,
+                                style()->standardIcon(QStyle::SP_MessageBoxCritical));
+    jobList_->setMarkDecoration(JobList::Mark::Differs,
+                                style()->standardIcon(QStyle::SP_MessageBoxWarning));
     ListView1->setObjectName(QStringLiteral("ListView1"));
     ListView1->setToolTip(kListTooltip);
     ListView1->setAccessibleName(kListHeader);
@@ -383,7 +391,38 @@ void MainWindow::PushButton1_Click() {
 }
 
 void MainWindow::PushButton2_Click() {
+    // A click while a run goes on is ignored, and so leaves that run's marks and setting alone.
+    if (!batchRun_->isConverting()) {
+        jobList_->clearMarks();
+        bool verify = false;
+        try {
+            verify = GetBooleanSetting(Setting::Verify);
+        } catch (const AppError& error) {
+            diagnostics_(error.description());
+        }
+        batchRun_->verify.enabled = verify;
+    }
     batchRun_->start();
+}
+
+void MainWindow::markRow(const FileOutcome& outcome) {
+    switch (outcome.end()) {
+        case FileOutcome::End::Failed:
+            jobList_->setMark(outcome.source, JobList::Mark::Failed,
+                              QStringLiteral("Failed: ") + outcome.cause);
+            break;
+        case FileOutcome::End::Differs:
+            jobList_->setMark(
+                outcome.source, JobList::Mark::Differs,
+                QStringLiteral("Converted, but the result differs: ") + outcome.verdict.summary());
+            break;
+        case FileOutcome::End::Converted:
+            jobList_->setMark(outcome.source, JobList::Mark::Converted,
+                              outcome.verdict.kind == Verdict::Kind::Same
+                                  ? QStringLiteral("Converted; the result matches the original.")
+                                  : QStringLiteral("Converted."));
+            break;
+    }
 }
 
 void MainWindow::processPendingEvents() {

@@ -21,6 +21,7 @@ namespace slate {
 
 class Dialogs;
 class BatchRun;
+struct FileOutcome;
 class ErrorReporter;
 class FileSystem;
 class JobList;
@@ -106,6 +107,8 @@ class MainWindow : public QWidget, public RunView {
     void closeEvent(QCloseEvent* event) override;
 
   private:
+    // Marks the row of a file that ended: converted, failed or differs, and why.
+    void markRow(const FileOutcome& outcome);
     // The controls, under the names of the window's design, which are also their object names.
     JobListView* ListView1 = nullptr;
     QProgressBar* ProgressBar1 = nullptr;

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QSet>
 
 #include <algorithm>
 #include <optional>
@@ -51,8 +52,9 @@ namespace {
 
 bool namesACommand(const QString& first) {
     return first == QLatin1String("convert") || first == QLatin1String("service") ||
-           first == QLatin1String("help") || first == QLatin1String("-h") ||
-           first == QLatin1String("--help") || first == QLatin1String("--version");
+           first == QLatin1String("verify") || first == QLatin1String("help") ||
+           first == QLatin1String("-h") || first == QLatin1String("--help") ||
+           first == QLatin1String("--version");
 }
 
 bool pathExists(const QString& path) {
@@ -132,19 +134,27 @@ int officesForMachine(const ConvertArguments& arguments, int files, QTextStream&
 }
 
 void writeSummary(const RunSummary& summary, int upToDate, const InputSkips& skips,
-                  const QString& pattern, double seconds, QTextStream& out) {
+                  const QString& pattern, double seconds, QTextStream& out,
+                  bool verifyOnly = false) {
     // A run cut short by a signal has no true count to give.
     if (program::terminating())
         return;
     QStringList remarks;
     if (summary.failed > 0)
         remarks << QStringLiteral("%1 failed").arg(summary.failed);
+    if (summary.differ > 0)
+        remarks << (summary.differ == 1 ? QStringLiteral("1 differs")
+                                        : QStringLiteral("%1 differ").arg(summary.differ));
     if (upToDate > 0)
         remarks << QStringLiteral("%1 up to date").arg(upToDate);
     remarks << skips.remarks(pattern);
-    QString line = QStringLiteral("Converted %1 of %2 files in %3 s")
-                       .arg(summary.converted)
-                       .arg(summary.attempted)
+    // Results found up to date and only compared are no conversions.
+    QString line = (verifyOnly ? QStringLiteral("Verified %1 of %2 files in %3 s")
+                                     .arg(summary.verified)
+                                     .arg(summary.attempted)
+                               : QStringLiteral("Converted %1 of %2 files in %3 s")
+                                     .arg(summary.converted)
+                                     .arg(summary.attempted - summary.onlyVerified))
                        .arg(QString::number(seconds, 'f', 1));
     if (!remarks.isEmpty())
         line += QStringLiteral(" (%1)").arg(remarks.join(QStringLiteral(", ")));
@@ -172,9 +182,11 @@ void keepShard(JobList& jobs, const QString& folder, Shard shard, InputSkips& sk
 }
 
 // Takes the files whose results are up to date out of the list, each with its report line;
-// their results still count as taken in the run. How many there were.
+// their results still count as taken in the run. With `toVerify` they stay, listed there, to
+// have their results compared. How many there were.
 int leaveUpToDate(JobList& jobs, const QString& folder, BatchRun& run, RunReport& report,
-                  FileSystem& files, QList<std::pair<QString, QString>>& taken) {
+                  FileSystem& files, QList<std::pair<QString, QString>>& taken,
+                  QSet<QString>* toVerify) {
     const QStringList sources = jobs.texts();
     QStringList results;
     for (const QString& source : sources)
@@ -183,10 +195,14 @@ int leaveUpToDate(JobList& jobs, const QString& folder, BatchRun& run, RunReport
     for (int i : current) {
         run.countAsTaken(results.at(i), sources.at(i));
         taken.append({results.at(i), sources.at(i)});
+        if (toVerify) {
+            toVerify->insert(sources.at(i));
+            continue;
+        }
         if (report.isOpen())
             report.write({sources.at(i), results.at(i), FileReport::Status::UpToDate, {}});
     }
-    for (auto it = current.crbegin(); it != current.crend(); ++it)
+    for (auto it = current.crbegin(); it != current.crend() && !toVerify; ++it)
         jobs.removeAt(*it);
     return static_cast<int>(current.size());
 }
@@ -274,6 +290,13 @@ class ConvertCommand {
         run.saveUnprotected = a_.allowUnprotected;
         if (const auto exit = settleEarly(run))
             return *exit;
+        run.verify.enabled = a_.verify;
+        if (a_.verifyOnly)
+            run.verify.onlyVerify = [](const QString&) { return true; };
+        else if (!upToDateToVerify_.isEmpty())
+            run.verify.onlyVerify = [this](const QString& s) {
+                return upToDateToVerify_.contains(s);
+            };
         watch(run);
         if (const auto exit = onService(run, dialogs))
             return *exit;
@@ -326,7 +349,8 @@ class ConvertCommand {
     // A task whose part of the batch is empty or already done has succeeded.
     std::optional<int> settleEarly(BatchRun& run) {
         if (a_.update && !folderMissing())
-            upToDate_ = leaveUpToDate(jobs_, folder_, run, report_, files_, taken_);
+            upToDate_ = leaveUpToDate(jobs_, folder_, run, report_, files_, taken_,
+                                      a_.verify ? &upToDateToVerify_ : nullptr);
         if (jobs_.count() > 0 || folderMissing() || !(a_.shard || upToDate_ > 0))
             return std::nullopt;
         if (!a_.quiet)
@@ -418,19 +442,41 @@ class ConvertCommand {
         run.onFileProtected = [this](int, const QString&, const QString& cause) {
             protectedCause_ = cause;
         };
-        run.onFileFinished = [this](int index, const QString& source, bool converted) {
+        run.onFileFinished = [this](int index, const FileOutcome& outcome) {
+            const QString& source = outcome.source;
             QString failure = reporter_.fileFinished(source);
             // The report names a password's failure by its kind, for scripts to sort on.
             if (const QString cause = std::exchange(protectedCause_, QString()); !cause.isEmpty())
                 failure = cause;
+            showVerdict(outcome);
             if (live_)
                 live_->fileFinished(index + numberShift_);
             if (!report_.isOpen())
                 return;
-            report_.write({source, plannedResultPath(source, folder_),
-                           converted ? FileReport::Status::Converted : FileReport::Status::Failed,
-                           failure, fileSeconds_});
+            FileReport line{
+                source, plannedResultPath(source, folder_),
+                outcome.converted ? FileReport::Status::Converted : FileReport::Status::Failed,
+                failure, fileSeconds_};
+            if (outcome.onlyVerified && failure.isEmpty()) {
+                line.status =
+                    a_.verifyOnly ? FileReport::Status::Verified : FileReport::Status::UpToDate;
+            }
+            line.verdict = outcome.verdict.name();
+            line.differences = outcome.verdict.differences;
+            report_.write(line);
         };
+    }
+
+    // A result that differs gets one line, a missing font a note; a failure has its own line.
+    void showVerdict(const FileOutcome& outcome) {
+        const Verdict& verdict = outcome.verdict;
+        if (!outcome.cause.isEmpty() || !verdict.checked())
+            return;
+        if (verdict.kind != Verdict::Kind::Same)
+            writeProblem(err_, outcome.source,
+                         verdict.name() + QStringLiteral(": ") + verdict.summary());
+        if (!verdict.note.isEmpty() && !a_.quiet)
+            writeProblem(err_, outcome.source, QStringLiteral("note: ") + verdict.note);
     }
 
     int conclude(const RunSummary& summary) {
@@ -446,11 +492,14 @@ class ConvertCommand {
             return exitcode::kUsage;
         if (!a_.quiet)
             writeSummary(summary, upToDate_, skips_, pattern_, clock_.nsecsElapsed() / 1e9,
-                         results_);
-        const bool allConverted = summary.converted == summary.attempted &&
-                                  reporter_.count() == 0 && !skips_.missedSome() &&
-                                  report_.lost() == 0;
-        return allConverted ? exitcode::kConverted : exitcode::kFailures;
+                         results_, a_.verifyOnly);
+        const int done =
+            a_.verifyOnly ? summary.verified : summary.converted + summary.onlyVerified;
+        const bool allConverted = done == summary.attempted && reporter_.count() == 0 &&
+                                  !skips_.missedSome() && report_.lost() == 0;
+        if (!allConverted)
+            return exitcode::kFailures;
+        return summary.differ > 0 ? exitcode::kDiffers : exitcode::kConverted;
     }
 
     const ConvertArguments& a_;
@@ -467,6 +516,7 @@ class ConvertCommand {
     InputSkips skips_;
     QString folder_;
     int upToDate_ = 0;
+    QSet<QString> upToDateToVerify_;
     double fileSeconds_ = 0;
     LiveProgress* live_;
     QStringList passwords_;
@@ -531,9 +581,10 @@ int convertOnOffices(const ConvertArguments& parsed, const QString& program, QTe
                     unoOfficeLimit(convert.officeConnections));
     ServiceRunner service;
     const QString socket = serviceSocketPath();
-    // Passwords stay in this process: the service is never sent them.
+    // Passwords stay in this process: the service is never sent them. Nor does it read results
+    // back.
     if (!convert.noService && convert.officeConnections.isEmpty() &&
-        convert.passwordFile.isEmpty() && !socket.isEmpty()) {
+        convert.passwordFile.isEmpty() && !convert.verify && !socket.isEmpty()) {
         service = [socket](const wire::RunRequest& request, BatchRun& run, ErrorReporter& reporter,
                            Dialogs& dialogs) {
             return runOnService(socket, request, run, reporter, dialogs);

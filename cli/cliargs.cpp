@@ -77,6 +77,12 @@ struct ConvertOptions {
         QStringLiteral("Convert a file only when its result is missing, is not a whole "
                        "PowerPoint 97 file, or is older than the file; a killed run started "
                        "again with it converts only the rest.")};
+    QCommandLineOption verify{
+        QStringLiteral("verify"),
+        QStringLiteral("Read each result back and compare it with its source: slides, hidden "
+                       "slides, texts, pictures, tables, charts, embedded objects, media and "
+                       "notes. A result that differs is kept and named with its differences. "
+                       "With --update, results found up to date are compared too.")};
     QCommandLineOption report{
         QStringLiteral("report"),
         QStringLiteral("Append one JSON line per file to FILE (- for standard output, which "
@@ -112,7 +118,7 @@ struct ConvertOptions {
 
     void addTo(QCommandLineParser& parser) const {
         parser.addOptions({outputDir, extension, timeout, jobs, restartAfter, office, shard, update,
-                           report, passwordFile, allowUnprotected, timings, quiet, verbose,
+                           verify, report, passwordFile, allowUnprotected, timings, quiet, verbose,
                            noService, help, version});
         parser.addPositionalArgument(
             QStringLiteral("PATH"),
@@ -218,11 +224,14 @@ std::optional<QString> takeNumbers(const QCommandLineParser& parser, const Conve
                     c.timeoutSeconds);
 }
 
-ParsedCommandLine parseConvert(const QStringList& arguments) {
+// The convert command, or with `verifyOnly` the verify command, which takes the same options
+// but converts nothing.
+ParsedCommandLine parseConvert(const QStringList& arguments, bool verifyOnly = false) {
     const ConvertOptions o;
     QCommandLineParser parser;
     o.addTo(parser);
-    const bool parsed = parser.parse(QStringList{QStringLiteral("convert")} + arguments);
+    const QString command = verifyOnly ? QStringLiteral("verify") : QStringLiteral("convert");
+    const bool parsed = parser.parse(QStringList{command} + arguments);
     if (parser.isSet(o.help))
         return ofKind(Kind::Help);
     if (parser.isSet(o.version))
@@ -237,6 +246,10 @@ ParsedCommandLine parseConvert(const QStringList& arguments) {
     c.update = parser.isSet(o.update);
     c.allowUnprotected = parser.isSet(o.allowUnprotected);
     c.noService = parser.isSet(o.noService);
+    c.verify = parser.isSet(o.verify) || verifyOnly;
+    c.verifyOnly = verifyOnly;
+    if (verifyOnly && c.update)
+        return usageError(QStringLiteral("verify converts nothing, so --update has no use there"));
     c.paths = parser.positionalArguments();
     if (auto error = takeTexts(parser, o, c))
         return usageError(*error);
@@ -349,6 +362,8 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments) {
         return ofKind(Kind::Help);
     if (command == QLatin1String("service"))
         return parseService(rest.mid(1));
+    if (command == QLatin1String("verify"))
+        return parseConvert(rest.mid(1), true);
     if (command != QLatin1String("convert"))
         return usageError(QStringLiteral("unknown command \"%1\"").arg(command));
     return parseConvert(rest.mid(1));
@@ -405,7 +420,10 @@ QString commandLineHelp(const QString& programName) {
     options = options.mid(options.indexOf(QStringLiteral("Options:")));
     return QStringLiteral(
                "Usage: %1 convert [OPTIONS] PATH...\n"
+               "       %1 verify [OPTIONS] PATH...\n"
                "Converts presentations to PowerPoint 97 (.ppt) files through LibreOffice.\n"
+               "verify converts nothing: it compares the results already there (found as\n"
+               "convert names them) with their sources, as --verify does after each save.\n"
                "A PATH that is a file is converted as it is; a PATH that is a folder adds every\n"
                "file of the chosen extension in it and in all its sub-folders. A file reached\n"
                "twice is converted once.\n"
@@ -425,6 +443,8 @@ QString commandLineHelp(const QString& programName) {
                "      prints only the failures, one line each, for scripts\n"
                "  %1 convert --shard 0/3 --update --report r0.jsonl ~/talks\n"
                "      converts the first of three parts, resumable, with a report\n"
+               "  %1 verify -o ~/ppt ~/talks\n"
+               "      compares the results in ~/ppt with their sources, converting nothing\n"
                "  %1 convert -v broken.odp\n"
                "      shows each step that failed, to find out why\n"
                "\n"
@@ -437,15 +457,17 @@ QString commandLineHelp(const QString& programName) {
                "answers. Start it with \"%1 service &\", or let systemd start it on the first\n"
                "call: systemctl --user enable --now slatemere-converter.socket. It ends after\n"
                "--idle-exit seconds without a conversion (default 600). convert runs on\n"
-               "offices of its own instead with --no-service, --office, --password-file or\n"
-               "SLATEMERE_OFFICE_URL, and when --timeout, --restart-after, SLATEMERE_OFFICE or a\n"
-               "--jobs number above the service's differ from the service's own.\n"
+               "offices of its own instead with --no-service, --office, --verify,\n"
+               "--password-file or SLATEMERE_OFFICE_URL, and when --timeout, --restart-after,\n"
+               "SLATEMERE_OFFICE or a --jobs number above the service's differ from the\n"
+               "service's own.\n"
                "\n"
                "Progress and failures go to standard error; \"Done.\" and the summary to "
                "standard\n"
                "output. Exit status: 0 every file converted, 1 some file failed or some folder\n"
                "could not be read, 2 usage error or nothing to convert, 3 the office could not\n"
-               "be reached.\n")
+               "be reached, 4 no file failed but some result differs from its source (with\n"
+               "--verify, or verify).\n")
                .arg(programName);
 }
 

@@ -44,6 +44,10 @@ struct ConvertArguments {
     std::optional<Shard> shard;
     // Converts only the files whose result is missing, broken or older than the source.
     bool update = false;
+    // Reads each result back and compares it with its source.
+    bool verify = false;
+    // The verify command: compares the results already there, converts nothing.
+    bool verifyOnly = false;
     // Where one JSON line per file goes ("-": standard output); empty: no report.
     QString reportPath;
     // A file of passwords, one a line, tried on every protected file ("-": standard input);

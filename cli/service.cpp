@@ -293,11 +293,12 @@ void Service::run(LocalConnection& connection, wire::Sender& sender, const wire:
         m.insert(QStringLiteral("cause"), cause);
         send(m);
     };
-    run.onFileFinished = [&](int number, const QString& source, bool converted) {
+    run.onFileFinished = [&](int number, const FileOutcome& outcome) {
         QJsonObject m = event("finished");
         m.insert(QStringLiteral("number"), number);
-        m.insert(QStringLiteral("source"), source);
-        m.insert(QStringLiteral("converted"), converted);
+        m.insert(QStringLiteral("source"), outcome.source);
+        m.insert(QStringLiteral("converted"), outcome.converted);
+        m.insert(QStringLiteral("cause"), outcome.cause);
         send(m);
     };
     run.onNotice = [&](const QString& text) {

@@ -97,7 +97,8 @@ ServiceOutcome runOnService(const QString& socketPath, const wire::RunRequest& r
             tally.failed += fileReports > 0 ? 1 : 0;
             fileReports = 0;
             if (run.onFileFinished)
-                run.onFileFinished(number(m, "number"), source, converted);
+                run.onFileFinished(number(m, "number"),
+                                   FileOutcome{source, converted, false, text(m, "cause"), {}});
         } else if (type == QLatin1String("end")) {
             outcome.ended = ServiceOutcome::Ended::Completed;
             tally.outcome = static_cast<RunSummary::Outcome>(number(m, "outcome"));

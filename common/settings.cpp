@@ -59,6 +59,7 @@ const SettingEntry& entry(Setting key) {
         {Setting::Extension, "Extension", "odp"},
         {Setting::Snapshot, "Snapshot", QString()},
         {Setting::Offices, "Offices", "auto"},
+        {Setting::Verify, "Verify", false},
     };
     for (const SettingEntry& e : table) {
         if (e.key == key)

@@ -56,6 +56,7 @@ enum class Setting {
     Extension,      // the extension the folder add looks for
     Snapshot,       // the sample files, scrambled; empty until recorded
     Offices,        // how many offices a run may use at most; "auto" for one per core
+    Verify,         // the window's runs read each result back and compare it with its source
 };
 
 QString settingName(Setting key);

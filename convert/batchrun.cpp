@@ -116,6 +116,9 @@ void BatchRun::runLoop(GuardedProcedure& g) {
         summary_.converted += files.converted;
         summary_.failed += files.failed;
         summary_.reports += files.reports;
+        summary_.verified += files.verified;
+        summary_.differ += files.differ;
+        summary_.onlyVerified += files.onlyVerified;
     }
     g.step(ConvertStep::DefaultPointer, [&] { view_.setMousePointer(MousePointer::Default); });
     g.step(ConvertStep::ResetProgress, [&] { view_.setProgressValue(0); });

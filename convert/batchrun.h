@@ -56,10 +56,32 @@ struct RunSummary {
         Completed,  // the loop ran and "Done." was shown
     };
     Outcome outcome = Outcome::Ignored;
-    int attempted = 0;  // files the loop went through
-    int converted = 0;  // files whose save was made and seen on disk
-    int failed = 0;     // files with at least one reported failure (a refused one included)
-    int reports = 0;    // error reports of the whole run
+    int attempted = 0;     // files the loop went through
+    int converted = 0;     // files whose save was made and seen on disk
+    int failed = 0;        // files with at least one reported failure (a refused one included)
+    int reports = 0;       // error reports of the whole run
+    int verified = 0;      // files whose result was read back and compared
+    int differ = 0;        // files that did not fail, whose result differs or cannot be read
+    int onlyVerified = 0;  // files whose existing result was compared, not converted
+};
+
+// How one file of a run ended, for front ends that show it file by file.
+struct FileOutcome {
+    QString source;
+    bool converted = false;     // its save was made and seen on disk
+    bool onlyVerified = false;  // its existing result was compared instead
+    QString cause;              // the first failure reported for it; empty when none
+    Verdict verdict;
+
+    enum class End { Converted, Failed, Differs };
+    // A failure outweighs a verdict; an unreadable result differs.
+    End end() const {
+        if (!cause.isEmpty() || (!converted && !onlyVerified))
+            return End::Failed;
+        return verdict.kind == Verdict::Kind::Differs || verdict.kind == Verdict::Kind::Unreadable
+                   ? End::Differs
+                   : End::Converted;
+    }
 };
 
 // The run engine behind "Start Converting" and the command line's convert: converts every row
@@ -108,11 +130,13 @@ class BatchRun {
     // Which of the pool's offices (0-based) a run of so many files uses; office 0 when unset.
     std::function<QList<int>(int files)> officesFor;
 
+    // Whether each result is read back and compared with its source; set before start().
+    VerifyOptions verify;
+
     // As each file starts (numbered in the order files start, the loop's bound, the row's
-    // text) and as it ends (whether it was converted); for front ends that show more than the
-    // progress bar.
+    // text) and as it ends (how); for front ends that show more than the progress bar.
     std::function<void(int number, int count, const QString& source)> onFileStarted;
-    std::function<void(int number, const QString& source, bool converted)> onFileFinished;
+    std::function<void(int number, const FileOutcome& outcome)> onFileFinished;
     // As a file ends, just before onFileFinished: how long its office steps took and how much
     // of that the office spent (negative when not measured).
     std::function<void(int number, const QString& source, double seconds, double officeSeconds)>

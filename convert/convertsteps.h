@@ -38,6 +38,7 @@ enum class ConvertStep {
     PrepareFilter = 156,
     PrepareSelectionOnly = 158,
     SaveAndVerify = 160,
+    CompareResult = 161,
     CloseDocument = 162,
     ReleaseDocument = 164,
     BusyAfterFile = 166,

@@ -69,14 +69,24 @@ bool FileSteps::start(GuardedProcedure& g, FileSlots& s, int index, const Showin
 
 void FileSteps::convert(GuardedProcedure& g, FileSlots& s, OfficeBridge& bridge,
                         const OutputChoice& choice, const std::function<void()>& loaded) {
-    openDocument(g, s, bridge);
-    if (loaded)
-        loaded();
-    planOutputPath(g, s, choice);
-    prepareSave(g, s, bridge);
-    g.step(ConvertStep::SaveAndVerify, [&] { saveAndVerify(s, bridge); });
-    g.step(ConvertStep::CloseDocument, [&] { bridge.close(s.document, true); });
-    g.step(ConvertStep::ReleaseDocument, [&] { s.document.reset(); });
+    if (s.onlyVerify) {
+        verifyExisting(g, s, bridge, choice, loaded);
+    } else {
+        openDocument(g, s, bridge);
+        if (loaded)
+            loaded();
+        planOutputPath(g, s, choice);
+        prepareSave(g, s, bridge);
+        g.step(ConvertStep::SaveAndVerify, [&] { saveAndVerify(s, bridge); });
+        // While the source is still open: a second reading of it would cost a load.
+        if (s.verify && s.converted)
+            g.step(ConvertStep::CompareResult, [&] { compareResult(s, bridge); });
+    }
+    // A source never opened for lack of a result has nothing to close.
+    if (!s.onlyVerify || s.document) {
+        g.step(ConvertStep::CloseDocument, [&] { bridge.close(s.document, true); });
+        g.step(ConvertStep::ReleaseDocument, [&] { s.document.reset(); });
+    }
     // The office's objects and the private save folder go here, on the office's thread, not
     // with the slots' last owner.
     s.serviceManager.reset();
@@ -116,7 +126,7 @@ void FileSteps::planBasePath(GuardedProcedure& g, FileSlots& s) {
     g.step(ConvertStep::AddPptExtension, [&] { s.basePath += kResultExtension; });
 }
 
-void FileSteps::openDocument(GuardedProcedure& g, FileSlots& s, OfficeBridge& bridge) {
+void FileSteps::loadSource(GuardedProcedure& g, FileSlots& s, OfficeBridge& bridge) {
     g.step(ConvertStep::ObtainServiceManager,
            [&] { s.serviceManager = bridge.obtainServiceManager(kServiceManagerName); });
     g.step(ConvertStep::CreateDesktop,
@@ -147,6 +157,10 @@ void FileSteps::openDocument(GuardedProcedure& g, FileSlots& s, OfficeBridge& br
                                   .arg(quoted(s.source)));
         }
     });
+}
+
+void FileSteps::openDocument(GuardedProcedure& g, FileSlots& s, OfficeBridge& bridge) {
+    loadSource(g, s, bridge);
     g.step(ConvertStep::CreateDispatchHelper, [&] {
         s.dispatchHelper = bridge.createInstance(s.serviceManager, kDispatchHelperService);
     });
@@ -154,6 +168,66 @@ void FileSteps::openDocument(GuardedProcedure& g, FileSlots& s, OfficeBridge& br
            [&] { s.controller = bridge.getCurrentController(s.document); });
     g.step(ConvertStep::GetFrame,
            [&] { s.frame = bridge.getFrame(bridge.getCurrentController(s.document)); });
+}
+
+void FileSteps::verifyExisting(GuardedProcedure& g, FileSlots& s, OfficeBridge& bridge,
+                               const OutputChoice& choice, const std::function<void()>& loaded) {
+    planOutputPath(g, s, choice);
+    // Checked first: a source would be opened for nothing.
+    const bool present = g.step(ConvertStep::CompareResult, [&] {
+        const FileState result = files_.state(s.outputPath);
+        if (!result.exists || !result.regularFile) {
+            throw AppError(QStringLiteral("%1 has no result: %2 is not there.")
+                               .arg(quoted(s.source), quoted(s.outputPath)));
+        }
+    });
+    if (!present) {
+        if (loaded)
+            loaded();
+        return;
+    }
+    loadSource(g, s, bridge);
+    if (loaded)
+        loaded();
+    if (s.document)
+        g.step(ConvertStep::CompareResult, [&] { compareResult(s, bridge); });
+}
+
+// Reads the result back through the same office, hidden and read-only, and compares it with
+// the source that is still open. The result itself is never changed.
+void FileSteps::compareResult(FileSlots& s, OfficeBridge& bridge) {
+    const OfficeRef result =
+        officecalls::loadReadOnly(bridge, s.desktop, fileUrlFromPath(s.outputPath, separator_));
+    if (!result) {
+        s.verdict = unreadableVerdict();
+        return;
+    }
+    try {
+        // A quick reading first; texts that differ are read again with their fields apart, as
+        // a date or a slide number may be all that differs.
+        DigestReading reading;
+        reading.fonts = true;
+        PresentationDigest source = bridge.describePresentation(s.document, reading);
+        PresentationDigest copy = bridge.describePresentation(result);
+        if (textsDiffer(source, copy)) {
+            reading.fonts = false;
+            reading.fieldsApart = true;
+            const QStringList missingFonts = source.missingFonts;
+            source = bridge.describePresentation(s.document, reading);
+            source.missingFonts = missingFonts;
+            copy = bridge.describePresentation(result, reading);
+        }
+        s.verdict = compareDigests(source, copy);
+        // The pictures' comparison comes here, with both documents still open.
+    } catch (...) {
+        try {
+            bridge.close(result, true);
+        } catch (...) {
+            // The first failure is the one to report.
+        }
+        throw;
+    }
+    bridge.close(result, true);
 }
 
 void FileSteps::refuseMissingSource(const QString& source) {

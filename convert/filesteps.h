@@ -13,6 +13,7 @@
 
 #include "common/platform/filesystem.h"
 #include "convert/officebridge.h"
+#include "convert/presentationdigest.h"
 #include "convert/runview.h"
 
 namespace slate {
@@ -57,6 +58,24 @@ struct FileSlots {
     bool locked = false;
     // Why the file failed for its password, in a report's words; empty when it did not.
     QString protectionCause;
+
+    // Read the result back and compare it with the source; or only that, with the result
+    // that is already there (no conversion).
+    bool verify = false;
+    bool onlyVerify = false;
+    // Where pictures of the slides that differ go; empty: no picture comparison.
+    QString picturesDir;
+    Verdict verdict;
+};
+
+// Whether and how a run reads each result back and compares it with its source.
+struct VerifyOptions {
+    bool enabled = false;
+    // Sources whose existing result is only compared, not made again (the verify command,
+    // results found up to date); asked on the run's thread as each file starts.
+    std::function<bool(const QString& source)> onlyVerify;
+    // Where pictures of the slides that differ go; empty: no picture comparison.
+    QString picturesDir;
 };
 
 // One file's steps, 110 to 166, written once. The run calls them in three parts: the first
@@ -77,7 +96,8 @@ class FileSteps {
     // row is gone; the file then has nothing for an office and goes straight to finish().
     bool start(GuardedProcedure& g, FileSlots& s, int index, const Showing& showing);
     // 130 to 164 on the office's thread, with the output options taken as the file started.
-    // `loaded` runs once the office has opened the document (or failed to).
+    // `loaded` runs once the office has opened the document (or failed to). With
+    // `s.onlyVerify` the result already there is compared instead of a new one made.
     void convert(GuardedProcedure& g, FileSlots& s, OfficeBridge& bridge,
                  const OutputChoice& choice, const std::function<void()>& loaded = {});
     // 166, on the run's thread.
@@ -88,7 +108,11 @@ class FileSteps {
   private:
     bool readRow(GuardedProcedure& g, FileSlots& s, int index, const Showing& showing);
     void planBasePath(GuardedProcedure& g, FileSlots& s);
+    void loadSource(GuardedProcedure& g, FileSlots& s, OfficeBridge& bridge);
     void openDocument(GuardedProcedure& g, FileSlots& s, OfficeBridge& bridge);
+    void verifyExisting(GuardedProcedure& g, FileSlots& s, OfficeBridge& bridge,
+                        const OutputChoice& choice, const std::function<void()>& loaded);
+    void compareResult(FileSlots& s, OfficeBridge& bridge);
     void planOutputPath(GuardedProcedure& g, FileSlots& s, const OutputChoice& choice);
     void prepareSave(GuardedProcedure& g, FileSlots& s, OfficeBridge& bridge);
     void saveAndVerify(FileSlots& s, OfficeBridge& bridge);

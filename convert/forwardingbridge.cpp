@@ -80,4 +80,9 @@ bool ForwardingBridge::doHasExportFilter(const QString& filterName) {
     return inner_.hasExportFilter(filterName);
 }
 
+PresentationDigest ForwardingBridge::doDescribePresentation(OfficeObject& document,
+                                                            const DigestReading& reading) {
+    return inner_.describePresentation(unwrap(document), reading);
+}
+
 }  // namespace slate

@@ -31,6 +31,8 @@ class ForwardingBridge : public OfficeBridge {
                                   const QString& targetFrameName, qint16 searchFlags,
                                   const PropertyList& arguments,
                                   DocumentPasswords& passwords) override;
+    PresentationDigest doDescribePresentation(OfficeObject& document,
+                                              const DigestReading& reading) override;
 
   private:
     OfficeBridge& inner_;

@@ -75,6 +75,11 @@ bool OfficeBridge::hasExportFilter(const QString& filterName) {
     return doHasExportFilter(filterName);
 }
 
+PresentationDigest OfficeBridge::describePresentation(const OfficeRef& document,
+                                                      const DigestReading& reading) {
+    return doDescribePresentation(require(document, "describePresentation"), reading);
+}
+
 PropertyValue MakePropertyValue(OfficeBridge& bridge, const QString& name, const QVariant& value) {
     const OfficeRef serviceManager = bridge.obtainServiceManager(kServiceManagerName);
     PropertyValue property = bridge.bridgeGetStruct(serviceManager, kPropertyValueType);

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "common/errorpolicy.h"
+#include "convert/presentationdigest.h"
 
 namespace slate {
 
@@ -101,6 +102,10 @@ class OfficeBridge {
     // needs. Throws OfficeError when the office cannot be asked.
     bool hasExportFilter(const QString& filterName);
 
+    // What an open presentation holds, slide by slide, for comparing a result with its source.
+    PresentationDigest describePresentation(const OfficeRef& document,
+                                            const DigestReading& reading = {});
+
   protected:
     virtual OfficeRef doObtainServiceManager(const QString& automationName) = 0;
     virtual OfficeRef doCreateInstance(OfficeObject& serviceManager,
@@ -122,6 +127,8 @@ class OfficeBridge {
                                           const QString& targetFrameName, qint16 searchFlags,
                                           const PropertyList& arguments,
                                           DocumentPasswords& passwords);
+    virtual PresentationDigest doDescribePresentation(OfficeObject& document,
+                                                      const DigestReading& reading) = 0;
 };
 
 // A new property value from a service manager of its own, with its two members set.

@@ -20,6 +20,12 @@ OfficeRef loadHidden(OfficeBridge& bridge, const OfficeRef& desktop, const QStri
     return bridge.loadComponentFromURL(desktop, url, QStringLiteral("_blank"), 0, load, passwords);
 }
 
+OfficeRef loadReadOnly(OfficeBridge& bridge, const OfficeRef& desktop, const QString& url) {
+    const PropertyList load{MakePropertyValue(bridge, QStringLiteral("Hidden"), true),
+                            MakePropertyValue(bridge, QStringLiteral("ReadOnly"), true)};
+    return bridge.loadComponentFromURL(desktop, url, QStringLiteral("_blank"), 0, load);
+}
+
 PropertyValue targetUrl(OfficeBridge& bridge, const QString& url) {
     return MakePropertyValue(bridge, kUrl, url);
 }

@@ -19,6 +19,9 @@ OfficeRef loadHidden(OfficeBridge& bridge, const OfficeRef& desktop, const QStri
 OfficeRef loadHidden(OfficeBridge& bridge, const OfficeRef& desktop, const QString& url,
                      DocumentPasswords& passwords);
 
+// Opens the file at `url` hidden and read-only, in a new frame, for reading it back.
+OfficeRef loadReadOnly(OfficeBridge& bridge, const OfficeRef& desktop, const QString& url);
+
 // The three properties of a save, each made on its own so a failed one can be told apart.
 PropertyValue targetUrl(OfficeBridge& bridge, const QString& url);
 PropertyValue powerPoint97Filter(OfficeBridge& bridge);

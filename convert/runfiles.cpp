@@ -307,6 +307,9 @@ bool BatchRun::Files::startFile(int index) {
         run_.onFileStarted(job->number, count_, job->file.source);
     // Taken after the events of its first steps, which may have changed the options.
     job->choice = run_.view_.outputChoice();
+    job->file.verify = run_.verify.enabled;
+    job->file.onlyVerify = run_.verify.onlyVerify && run_.verify.onlyVerify(job->file.source);
+    job->file.picturesDir = run_.verify.picturesDir;
     job->names = placesOf(index);
     for (const QString& n : job->names)
         held_.insert(n);
@@ -456,6 +459,16 @@ void BatchRun::Files::showFile(Job& job) {
     tally_.converted += job.file.converted ? 1 : 0;
     tally_.failed += reports > 0 ? 1 : 0;
     tally_.reports += reports;
+    FileOutcome outcome{
+        job.file.source, job.file.converted, job.file.onlyVerify, {}, job.file.verdict};
+    if (!job.reports.isEmpty())
+        outcome.cause = job.reports.first().description;
+    else if (reports > 0)
+        outcome.cause = QStringLiteral("a step of the file failed");
+    tally_.verified += outcome.verdict.checked() ? 1 : 0;
+    // A file that failed counts once, as failed.
+    tally_.differ += outcome.end() == FileOutcome::End::Differs ? 1 : 0;
+    tally_.onlyVerified += job.file.onlyVerify ? 1 : 0;
     if (several_) {
         const int rows = run_.jobs_.count();
         if (rows > 0)
@@ -468,7 +481,7 @@ void BatchRun::Files::showFile(Job& job) {
     if (job.toOffice && run_.onFileTimed)
         run_.onFileTimed(job.number, job.file.source, job.seconds, job.officeSeconds);
     if (run_.onFileFinished)
-        run_.onFileFinished(job.number, job.file.source, job.file.converted);
+        run_.onFileFinished(job.number, outcome);
 }
 
 void BatchRun::Files::nameForBar(int index) {

@@ -4,6 +4,7 @@
 #include "convert/runreport.h"
 
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSysInfo>
@@ -22,6 +23,8 @@ QString statusName(FileReport::Status status) {
             return QStringLiteral("up-to-date");
         case FileReport::Status::Skipped:
             return QStringLiteral("skipped");
+        case FileReport::Status::Verified:
+            return QStringLiteral("verified");
     }
     return {};
 }
@@ -53,6 +56,11 @@ QByteArray RunReport::line(const FileReport& report, const QString& host) {
                        {QStringLiteral("host"), host}};
     if (!report.cause.isEmpty())
         object.insert(QStringLiteral("cause"), report.cause);
+    if (!report.verdict.isEmpty()) {
+        object.insert(QStringLiteral("verdict"), report.verdict);
+        object.insert(QStringLiteral("differences"),
+                      QJsonArray::fromStringList(report.differences));
+    }
     return QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
 }
 

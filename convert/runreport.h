@@ -17,12 +17,16 @@ class FileSystem;
 
 // What became of one file of a run, as the report tells it.
 struct FileReport {
-    enum class Status { Converted, Failed, UpToDate, Skipped };
+    enum class Status { Converted, Failed, UpToDate, Skipped, Verified };
     QString source;
     QString target;
     Status status = Status::Converted;
     QString cause;  // why it failed or was skipped; empty when there is none
     double seconds = 0;
+    // Whether the result was read back and how it compares ("same", "differs",
+    // "unreadable"); empty when it was not.
+    QString verdict{};
+    QStringList differences{};
 };
 
 QString statusName(FileReport::Status status);

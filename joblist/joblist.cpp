@@ -36,6 +36,8 @@ void JobList::removeAt(int row) {
     if (row < 0 || row >= count())
         return;
     beginRemoveRows({}, row, row);
+    // A file removed and added again is a new row, with no mark of its own yet.
+    marks_.remove(rows_.at(row));
     rows_.removeAt(row);
     endRemoveRows();
 }
@@ -45,6 +47,7 @@ void JobList::clear() {
         return;
     beginResetModel();
     rows_.clear();
+    marks_.clear();
     endResetModel();
 }
 
@@ -58,7 +61,37 @@ QVariant JobList::data(const QModelIndex& index, int role) const {
     if (role == Qt::DisplayRole || role == Qt::EditRole || role == Qt::AccessibleTextRole) {
         return rows_.at(index.row());
     }
+    if (role == Qt::DecorationRole || role == Qt::ToolTipRole) {
+        const auto end = marks_.constFind(rows_.at(index.row()));
+        if (end == marks_.constEnd())
+            return {};
+        return role == Qt::ToolTipRole ? QVariant(end->why)
+                                       : decorations_.value(static_cast<int>(end->mark));
+    }
     return {};
+}
+
+void JobList::setMark(const QString& text, Mark mark, const QString& why) {
+    marks_.insert(text, {mark, why});
+    const int row = static_cast<int>(rows_.indexOf(text));
+    if (row >= 0)
+        emit dataChanged(index(row), index(row), {Qt::DecorationRole, Qt::ToolTipRole});
+}
+
+void JobList::clearMarks() {
+    if (marks_.isEmpty())
+        return;
+    marks_.clear();
+    if (!rows_.isEmpty())
+        emit dataChanged(index(0), index(count() - 1), {Qt::DecorationRole, Qt::ToolTipRole});
+}
+
+JobList::Mark JobList::mark(int row) const {
+    return row >= 0 && row < count() ? marks_.value(rows_.at(row)).mark : Mark::None;
+}
+
+void JobList::setMarkDecoration(Mark mark, const QVariant& decoration) {
+    decorations_.insert(static_cast<int>(mark), decoration);
 }
 
 QVariant JobList::headerData(int section, Qt::Orientation orientation, int role) const {

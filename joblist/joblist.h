@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QAbstractListModel>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -31,6 +32,15 @@ class JobList : public QAbstractListModel {
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
+    // How a row's file ended in the last run: shown beside the row, with why as its tooltip,
+    // until the next run starts. The mark follows the file when rows move; the text stays.
+    enum class Mark { None, Converted, Failed, Differs };
+    void setMark(const QString& text, Mark mark, const QString& why);
+    void clearMarks();
+    Mark mark(int row) const;
+    // What the view shows for a mark (an icon); the list itself draws nothing.
+    void setMarkDecoration(Mark mark, const QVariant& decoration);
+
     // The one column's header; empty until the window's start-up creates the column.
     void setHeaderText(const QString& header);
     QString headerText() const { return header_; }
@@ -38,6 +48,12 @@ class JobList : public QAbstractListModel {
   private:
     QStringList rows_;
     QString header_;
+    struct RowEnd {
+        Mark mark = Mark::None;
+        QString why;
+    };
+    QHash<QString, RowEnd> marks_;
+    QHash<int, QVariant> decorations_;
 };
 
 }  // namespace slate

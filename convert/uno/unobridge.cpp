@@ -16,6 +16,7 @@
 
 #include "convert/uno/loadinteraction.h"
 #include "convert/uno/officesession.h"
+#include "convert/uno/unodigest.h"
 #include "convert/uno/unovalues.h"
 
 namespace slate {
@@ -200,6 +201,15 @@ bool UnoBridge::doHasExportFilter(const QString& filterName) {
         }
     });
     return found;
+}
+
+PresentationDigest UnoBridge::doDescribePresentation(OfficeObject& document,
+                                                     const DigestReading& reading) {
+    const OfficeSession::Root root = session_->root();
+    PresentationDigest digest;
+    session_->call(
+        [&] { digest = describeDocument(unoObject(document).object(), root.context, reading); });
+    return digest;
 }
 
 }  // namespace slate

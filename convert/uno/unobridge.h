@@ -56,6 +56,8 @@ class UnoBridge : public OfficeBridge {
                                   const QString& targetFrameName, qint16 searchFlags,
                                   const PropertyList& arguments,
                                   DocumentPasswords& passwords) override;
+    PresentationDigest doDescribePresentation(OfficeObject& document,
+                                              const DigestReading& reading) override;
 
   private:
     std::unique_ptr<uno_detail::OfficeSession> session_;

@@ -58,6 +58,49 @@ class WindowRun : public ::testing::Test, protected testing::ScriptedWindowServi
     std::unique_ptr<MainWindow> window_;
 };
 
+TEST_F(WindowRun, EachRowShowsHowItsFileEndedUntilTheNextRunStarts) {
+    MainWindow& w = window(1);
+    JobList& list = w.jobList();
+    for (const char* name : {"a.odp", "broken.odp", "c.odp"})
+        list.append(source(QLatin1String(name)));
+    const QStringList texts = list.texts();
+    bridges[0].failAt(QStringLiteral("loadComponentFromURL"), QStringLiteral("damaged"), 0,
+                      QStringLiteral("broken.odp"));
+    PresentationDigest two = FakeBridge::oneSlide();
+    two.slides << SlideDigest{};
+    bridges[0].decks.insert(QStringLiteral("c.odp"), two);
+    using Mark = JobList::Mark;
+    const auto marks = [&] {
+        QList<Mark> seen;
+        for (int row = 0; row < list.count(); ++row)
+            seen << list.mark(row);
+        return seen;
+    };
+    const auto tip = [&](int row) {
+        return list.data(list.index(row), Qt::ToolTipRole).toString();
+    };
+
+    SaveSetting(Setting::Verify, QStringLiteral("True"));
+    start();
+    EXPECT_EQ(marks(), (QList<Mark>{Mark::Converted, Mark::Failed, Mark::Differs}));
+    EXPECT_TRUE(tip(1).contains(QStringLiteral("damaged"))) << tip(1).toStdString();
+    EXPECT_TRUE(tip(2).contains(QStringLiteral("2 slides, result has 1"))) << tip(2).toStdString();
+    EXPECT_FALSE(list.data(list.index(2), Qt::DecorationRole).isNull());
+    EXPECT_EQ(list.texts(), texts);
+
+    // Read as the run starts: without it the result is not read back and cannot differ.
+    SaveSetting(Setting::Verify, QStringLiteral("False"));
+    QList<Mark> atStart;
+    bridges[0].onCall = [&](const FakeBridge::Call&) {
+        if (atStart.isEmpty())
+            atStart = marks();
+    };
+    start();
+    EXPECT_EQ(atStart, (QList<Mark>{Mark::None, Mark::None, Mark::None}));
+    EXPECT_EQ(marks(), (QList<Mark>{Mark::Converted, Mark::Failed, Mark::Converted}));
+    EXPECT_EQ(list.texts(), texts);
+}
+
 TEST_F(WindowRun, TwoOfficesShowTheSameBoxesInTheSameOrderAsOne) {
     QList<QStringList> seen;
     for (const int offices : {1, 2}) {

@@ -309,6 +309,73 @@ TEST_F(ConvertCommandTest, OutputDirectoryCollectsEveryResult) {
     EXPECT_FALSE(exists(QStringLiteral("src/a.ppt")));
 }
 
+// Results read back: a line for the one that differs, the count in the summary, the status.
+struct VerifyCase {
+    const char* name;
+    QStringList arguments;  // the command and its options; the two decks follow
+    bool resultOfA;         // a.odp's result is there, up to date, before the command
+    int status;
+    QStringList errHas;
+    const char* summary;
+    int saves;
+};
+void PrintTo(const VerifyCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class VerifyCommandTest : public ConvertCommandTest,
+                          public ::testing::WithParamInterface<VerifyCase> {};
+
+TEST_P(VerifyCommandTest, NamesWhatDiffersAndCountsIt) {
+    const VerifyCase& c = GetParam();
+    const QString a = file(QStringLiteral("a.odp"));
+    const QString b = file(QStringLiteral("b.odp"));
+    if (c.resultOfA) {
+        // A whole file that reads back without slides.
+        bridge.content = testing::compoundFile();
+        bridge.decks.insert(QStringLiteral("a.ppt"), PresentationDigest{});
+        const QString result = file(QStringLiteral("a.ppt"), bridge.content);
+        QFile(result).setFileTime(QDateTime::currentDateTime().addSecs(60),
+                                  QFileDevice::FileModificationTime);
+    }
+    PresentationDigest two = FakeBridge::oneSlide();
+    two.slides << SlideDigest{};
+    bridge.decks.insert(QStringLiteral("b.odp"), two);
+    const ParsedCommandLine parsed = parseCommandLine(QStringList(c.arguments) << a << b);
+    ASSERT_EQ(parsed.kind, Kind::Convert) << parsed.error.toStdString();
+
+    EXPECT_EQ(convertParsed(parsed.convert), c.status) << errText.toStdString();
+    for (const QString& line : c.errHas)
+        EXPECT_TRUE(errText.contains(line)) << errText.toStdString();
+    EXPECT_TRUE(outText.contains(QLatin1String(c.summary))) << outText.toStdString();
+    EXPECT_EQ(bridge.count(QStringLiteral("executeDispatch")), c.saves);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, VerifyCommandTest,
+    ::testing::Values(VerifyCase{"ConvertVerify",
+                                 {"convert", "--verify"},
+                                 false,
+                                 exitcode::kDiffers,
+                                 {"b.odp: differs: 2 slides, result has 1; slide 2 missing\n"},
+                                 "Converted 2 of 2 files in",
+                                 2},
+                      VerifyCase{"UpdateVerifiesUpToDateResultsToo",
+                                 {"convert", "--update", "--verify"},
+                                 true,
+                                 exitcode::kDiffers,
+                                 {"b.odp: differs"},
+                                 "Converted 1 of 1 files in",
+                                 1},
+                      VerifyCase{"VerifyCountsAMissingResult",
+                                 {"verify"},
+                                 true,
+                                 exitcode::kFailures,
+                                 {"b.odp: ", "has no result"},
+                                 "Verified 1 of 2 files in",
+                                 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 struct FailedFileCase {
     const char* name;
     QStringList options;

@@ -234,8 +234,8 @@ TEST(ParallelRunTest, TheCallerSeesFilesStartInOrderAndEachEndAsOneBlock) {
     run.onFileStarted = [&](int index, int count, const QString& source) {
         note(QStringLiteral("start %1/%2 %3").arg(index).arg(count).arg(GetFileName(source)));
     };
-    run.onFileFinished = [&](int, const QString& source, bool converted) {
-        note(QStringLiteral("end %1 %2").arg(GetFileName(source)).arg(converted));
+    run.onFileFinished = [&](int, const FileOutcome& outcome) {
+        note(QStringLiteral("end %1 %2").arg(GetFileName(outcome.source)).arg(outcome.converted));
     };
     run.start();
 
@@ -305,9 +305,7 @@ TEST(ParallelRunTest, TheBarFollowsTheFilesThatEndedAndNamesTheOneItShows) {
     BatchRun run(bench.jobs, bench.view, bench.pool(), bench.dialogs, bench.reporter,
                  nativeFileSystem());
     run.officesFor = [](int) { return QList<int>{0, 1}; };
-    run.onFileFinished = [&](int, const QString&, bool) {
-        valueAtEnds << bench.view.values.last();
-    };
+    run.onFileFinished = [&](int, const FileOutcome&) { valueAtEnds << bench.view.values.last(); };
     run.start();
 
     EXPECT_EQ(bench.view.events.filter(QRegularExpression("^text ")).value(0),

@@ -341,4 +341,23 @@ bool FakeBridge::doHasExportFilter(const QString& filterName) {
     return exportFilters.contains(filterName);
 }
 
+PresentationDigest FakeBridge::oneSlide() {
+    PresentationDigest deck;
+    deck.slides << SlideDigest{};
+    deck.slides.first().texts << QStringLiteral("Title");
+    return deck;
+}
+
+PresentationDigest FakeBridge::doDescribePresentation(OfficeObject& document,
+                                                      const DigestReading& reading) {
+    auto& doc = static_cast<Object&>(document);
+    Call call{QStringLiteral("describePresentation"),
+              {reading.fieldsApart ? QStringLiteral("fields apart") : QStringLiteral("quick")},
+              doc.label,
+              doc.url,
+              {}};
+    begin(call);
+    return decks.value(QUrl(doc.url).fileName(), anyDeck);
+}
+
 }  // namespace slate

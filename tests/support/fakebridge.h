@@ -82,6 +82,11 @@ class FakeBridge : public OfficeBridge {
     // Documents that ask for a password as they open: a part of their URL, and the password
     // that opens them. Set before the calls begin.
     QHash<QString, QString> passwordOf;
+    // What describePresentation reads from a document, by the file name of its URL; a file
+    // not listed reads as `anyDeck`.
+    QHash<QString, PresentationDigest> decks;
+    PresentationDigest anyDeck = oneSlide();
+    static PresentationDigest oneSlide();
     // Runs before each call is carried out, to act as the user or the office would meanwhile.
     std::function<void(const Call&)> onCall;
 
@@ -110,6 +115,8 @@ class FakeBridge : public OfficeBridge {
                                   const QString& targetFrameName, qint16 searchFlags,
                                   const PropertyList& arguments,
                                   DocumentPasswords& passwords) override;
+    PresentationDigest doDescribePresentation(OfficeObject& document,
+                                              const DigestReading& reading) override;
 
   private:
     class Object;

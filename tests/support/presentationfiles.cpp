@@ -28,6 +28,9 @@ const char kHeader[] =
    <style:page-layout-properties fo:page-width="28cm" fo:page-height="15.75cm"
     style:print-orientation="landscape"/>
   </style:page-layout>
+  <style:style style:name="hidden" style:family="drawing-page">
+   <style:drawing-page-properties presentation:visibility="hidden"/>
+  </style:style>
  </office:automatic-styles>
  <office:master-styles>
   <style:master-page style:name="Default" style:page-layout-name="PM1"/>
@@ -41,17 +44,43 @@ const char kFooter[] = R"(  </office:presentation>
 </office:document>
 )";
 
-QString slideXml(int number, const QString& text, bool withShape) {
+// A picture of one red pixel.
+const char kPicture[] =
+    "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8DwHwAFBQIAX8jx0gAAAABJRU5ErkJggg"
+    "==";
+
+QString slideXml(const SlideContent& deck, int index) {
+    const int number = index + 1;
+    const QString& text = deck.slideTexts.at(index);
+    const bool withShape = deck.withShape;
     QString xml =
         QStringLiteral(
-            "   <draw:page draw:name=\"page%1\" draw:master-page-name=\"Default\">\n"
+            "   <draw:page draw:name=\"page%1\" draw:master-page-name=\"Default\"%3>\n"
             "    <draw:frame svg:x=\"2cm\" svg:y=\"2cm\" svg:width=\"24cm\" svg:height=\"3cm\">"
             "<draw:text-box><text:p>%2</text:p></draw:text-box></draw:frame>\n")
             .arg(number)
-            .arg(text.toHtmlEscaped());
+            .arg(text.toHtmlEscaped(), deck.hidden.value(index)
+                                           ? QStringLiteral(" draw:style-name=\"hidden\"")
+                                           : QString());
     if (withShape) {
         xml += QStringLiteral(
             "    <draw:rect svg:x=\"2cm\" svg:y=\"7cm\" svg:width=\"8cm\" svg:height=\"5cm\"/>\n");
+    }
+    for (int i = 0; i < deck.pictures.value(index); ++i) {
+        xml += QStringLiteral(
+                   "    <draw:frame svg:x=\"%1cm\" svg:y=\"7cm\" svg:width=\"3cm\" "
+                   "svg:height=\"3cm\"><draw:image><office:binary-data>%2"
+                   "</office:binary-data></draw:image></draw:frame>\n")
+                   .arg(12 + 4 * i)
+                   .arg(QLatin1String(kPicture));
+    }
+    if (!deck.notes.value(index).isEmpty()) {
+        xml += QStringLiteral(
+                   "    <presentation:notes><draw:frame presentation:class=\"notes\" "
+                   "svg:x=\"2cm\" svg:y=\"14cm\" svg:width=\"17cm\" "
+                   "svg:height=\"10cm\"><draw:text-box><text:p>%1</text:p>"
+                   "</draw:text-box></draw:frame></presentation:notes>\n")
+                   .arg(deck.notes.value(index).toHtmlEscaped());
     }
     return xml + QStringLiteral("   </draw:page>\n");
 }
@@ -70,7 +99,7 @@ SlideContent SlideContent::numbered(int slides, bool withShape) {
 bool writeFlatPresentation(const QString& path, const SlideContent& deck, QString* why) {
     QString xml = QString::fromUtf8(kHeader);
     for (int i = 0; i < deck.slideTexts.size(); ++i)
-        xml += slideXml(i + 1, deck.slideTexts[i], deck.withShape);
+        xml += slideXml(deck, i);
     xml += QString::fromUtf8(kFooter);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(xml.toUtf8()) < 0 || !file.commit()) {

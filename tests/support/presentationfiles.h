@@ -16,6 +16,10 @@ struct SlideContent {
     QStringList slideTexts{QStringLiteral("Slide 1")};
     // Adds a rectangle to every slide.
     bool withShape = false;
+    // By slide, where given: hidden, with so many pictures, with these speaker notes.
+    QList<bool> hidden{};
+    QList<int> pictures{};
+    QStringList notes{};
 
     // Slides reading "Slide 1" to "Slide n".
     static SlideContent numbered(int slides, bool withShape = false);

@@ -1,0 +1,236 @@
+// SPDX-FileCopyrightText: 2026 The Slatemere Converter developers
+// SPDX-License-Identifier: MIT
+
+#include "convert/presentationdigest.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <vector>
+
+namespace slate {
+
+namespace {
+
+// Long enough to recognise a text, short enough for one line.
+constexpr int kShownTextLength = 40;
+
+QString shownText(const QString& text) {
+    const QString shown =
+        text.size() > kShownTextLength ? text.left(kShownTextLength - 1) + QChar(0x2026) : text;
+    return QLatin1Char('"') + shown + QLatin1Char('"');
+}
+
+QString plural(int count, const QString& one, const QString& many) {
+    return QStringLiteral("%1 %2").arg(count).arg(count == 1 ? one : many);
+}
+
+bool sameSlide(const SlideDigest& a, const SlideDigest& b) {
+    return a.hidden == b.hidden && a.texts == b.texts && a.pictures == b.pictures &&
+           a.tables == b.tables && a.charts == b.charts && a.objects == b.objects &&
+           a.media == b.media && a.notes == b.notes;
+}
+
+// Texts of `from` that `other` lacks, counting repeats, in `from`'s order.
+QStringList lacking(const QStringList& from, const QStringList& other) {
+    QHash<QString, int> left;
+    for (const QString& text : other)
+        ++left[text];
+    QStringList missing;
+    for (const QString& text : from) {
+        if (left.value(text) > 0)
+            --left[text];
+        else
+            missing << text;
+    }
+    return missing;
+}
+
+void compareCount(int source, int result, const QString& one, const QString& many,
+                  const QString& where, QStringList& out) {
+    if (source == result)
+        return;
+    if (result < source) {
+        out << where + QStringLiteral("%1 of %2 missing")
+                           .arg(source - result)
+                           .arg(plural(source, one, many));
+    } else {
+        out << where +
+                   QStringLiteral("%1, result has %2").arg(plural(source, one, many)).arg(result);
+    }
+}
+
+void compareSlide(int number, const SlideDigest& s, const SlideDigest& r, QStringList& out) {
+    const QString where = QStringLiteral("slide %1: ").arg(number);
+    if (s.hidden != r.hidden)
+        out << where + (s.hidden ? QStringLiteral("shown, hidden in the source")
+                                 : QStringLiteral("hidden, shown in the source"));
+    const QStringList missing = lacking(s.texts, r.texts);
+    const QStringList added = lacking(r.texts, s.texts);
+    if (missing.size() == 1 && added.size() == 1) {
+        out << where + QStringLiteral("text %1 became %2")
+                           .arg(shownText(missing.first()), shownText(added.first()));
+    } else {
+        for (const QString& text : missing)
+            out << where + QStringLiteral("text %1 missing").arg(shownText(text));
+        for (const QString& text : added)
+            out << where + QStringLiteral("text %1 added").arg(shownText(text));
+    }
+    compareCount(s.pictures, r.pictures, QStringLiteral("picture"), QStringLiteral("pictures"),
+                 where, out);
+    compareCount(s.tables, r.tables, QStringLiteral("table"), QStringLiteral("tables"), where, out);
+    compareCount(s.charts, r.charts, QStringLiteral("chart"), QStringLiteral("charts"), where, out);
+    compareCount(s.objects, r.objects, QStringLiteral("embedded object"),
+                 QStringLiteral("embedded objects"), where, out);
+    compareCount(s.media, r.media, QStringLiteral("media object"), QStringLiteral("media objects"),
+                 where, out);
+    if (s.notes != r.notes) {
+        out << where + (r.notes.isEmpty()   ? QStringLiteral("notes missing")
+                        : s.notes.isEmpty() ? QStringLiteral("notes added")
+                                            : QStringLiteral("notes differ"));
+    }
+}
+
+// Which slides of `a` and `b` pair up: the longest run of equal slides in order, so a slide
+// deleted or added names that slide instead of every slide after it.
+std::vector<std::pair<int, int>> alignSlides(const QList<SlideDigest>& a,
+                                             const QList<SlideDigest>& b) {
+    const int n = static_cast<int>(a.size());
+    const int m = static_cast<int>(b.size());
+    std::vector<std::vector<int>> longest(n + 1, std::vector<int>(m + 1, 0));
+    for (int i = n - 1; i >= 0; --i) {
+        for (int j = m - 1; j >= 0; --j) {
+            longest[i][j] = sameSlide(a.at(i), b.at(j))
+                                ? longest[i + 1][j + 1] + 1
+                                : std::max(longest[i + 1][j], longest[i][j + 1]);
+        }
+    }
+    std::vector<std::pair<int, int>> pairs;
+    for (int i = 0, j = 0; i < n && j < m;) {
+        if (sameSlide(a.at(i), b.at(j))) {
+            pairs.emplace_back(i++, j++);
+        } else if (longest[i + 1][j] >= longest[i][j + 1]) {
+            ++i;
+        } else {
+            ++j;
+        }
+    }
+    return pairs;
+}
+
+// The slides left unmatched, as "slide 4" or "slides 1-3, 7".
+QString numberRanges(const std::vector<bool>& matched) {
+    QStringList ranges;
+    int count = 0;
+    const int n = static_cast<int>(matched.size());
+    for (int i = 0; i < n; ++i) {
+        if (matched[i])
+            continue;
+        int last = i;
+        while (last + 1 < n && !matched[last + 1])
+            ++last;
+        ranges << (last == i ? QString::number(i + 1)
+                             : QStringLiteral("%1-%2").arg(i + 1).arg(last + 1));
+        count += last - i + 1;
+        i = last;
+    }
+    if (ranges.isEmpty())
+        return {};
+    return (count == 1 ? QStringLiteral("slide ") : QStringLiteral("slides ")) +
+           ranges.join(QStringLiteral(", "));
+}
+
+void compareSlideSets(const QList<SlideDigest>& s, const QList<SlideDigest>& r, QStringList& out) {
+    const int n = static_cast<int>(s.size());
+    const int m = static_cast<int>(r.size());
+    out << QStringLiteral("%1, result has %2")
+               .arg(plural(n, QStringLiteral("slide"), QStringLiteral("slides")))
+               .arg(m);
+    const auto pairs = alignSlides(s, r);
+    std::vector<bool> sourceMatched(n, false);
+    std::vector<bool> resultMatched(m, false);
+    for (const auto& [i, j] : pairs) {
+        sourceMatched[i] = true;
+        resultMatched[j] = true;
+    }
+    const QString lost = numberRanges(sourceMatched);
+    if (!lost.isEmpty())
+        out << lost + QStringLiteral(" missing");
+    const QString extra = numberRanges(resultMatched);
+    if (!extra.isEmpty())
+        out << QStringLiteral("result ") + extra + QStringLiteral(" not in the source");
+}
+
+}  // namespace
+
+QString Verdict::name() const {
+    switch (kind) {
+        case Kind::Same:
+            return QStringLiteral("same");
+        case Kind::Differs:
+            return QStringLiteral("differs");
+        case Kind::Unreadable:
+            return QStringLiteral("unreadable");
+        case Kind::NotChecked:
+            break;
+    }
+    return {};
+}
+
+QString Verdict::summary() const {
+    return differences.join(QStringLiteral("; "));
+}
+
+QString normalizedText(const QString& text) {
+    return text.simplified();
+}
+
+Verdict compareDigests(const PresentationDigest& source, const PresentationDigest& result) {
+    QStringList out;
+    if (result.slides.isEmpty()) {
+        out << (source.slides.isEmpty()
+                    ? QStringLiteral("result has no slides")
+                    : QStringLiteral("%1, result has 0")
+                          .arg(plural(static_cast<int>(source.slides.size()),
+                                      QStringLiteral("slide"), QStringLiteral("slides"))));
+    } else if (source.slides.size() != result.slides.size()) {
+        compareSlideSets(source.slides, result.slides, out);
+    } else {
+        for (qsizetype i = 0; i < source.slides.size(); ++i)
+            compareSlide(static_cast<int>(i + 1), source.slides.at(i), result.slides.at(i), out);
+    }
+    Verdict verdict;
+    verdict.kind = out.isEmpty() ? Verdict::Kind::Same : Verdict::Kind::Differs;
+    if (out.size() > kMostDifferences) {
+        const qsizetype more = out.size() - (kMostDifferences - 1);
+        out = out.mid(0, kMostDifferences - 1);
+        out << QStringLiteral("%1 more").arg(more);
+    }
+    verdict.differences = out;
+    if (!source.missingFonts.isEmpty()) {
+        verdict.note = QStringLiteral("fonts not on this machine, shown with others: ") +
+                       source.missingFonts.join(QStringLiteral(", "));
+    }
+    return verdict;
+}
+
+bool textsDiffer(const PresentationDigest& source, const PresentationDigest& result) {
+    const qsizetype common = std::min(source.slides.size(), result.slides.size());
+    for (qsizetype i = 0; i < common; ++i) {
+        const SlideDigest& s = source.slides.at(i);
+        const SlideDigest& r = result.slides.at(i);
+        if (s.notes != r.notes || !lacking(s.texts, r.texts).isEmpty() ||
+            !lacking(r.texts, s.texts).isEmpty())
+            return true;
+    }
+    return false;
+}
+
+Verdict unreadableVerdict() {
+    Verdict verdict;
+    verdict.kind = Verdict::Kind::Unreadable;
+    verdict.differences << QStringLiteral("the office cannot open the result");
+    return verdict;
+}
+
+}  // namespace slate

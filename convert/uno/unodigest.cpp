@@ -1,0 +1,298 @@
+// SPDX-FileCopyrightText: 2026 The Slatemere Converter developers
+// SPDX-License-Identifier: MIT
+
+#include "convert/uno/unodigest.h"
+
+#include <com/sun/star/awt/FontDescriptor.hpp>
+#include <com/sun/star/awt/XDevice.hpp>
+#include <com/sun/star/awt/XToolkit.hpp>
+#include <com/sun/star/beans/XMultiPropertySet.hpp>
+#include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/container/XEnumeration.hpp>
+#include <com/sun/star/container/XEnumerationAccess.hpp>
+#include <com/sun/star/container/XIndexAccess.hpp>
+#include <com/sun/star/drawing/XDrawPagesSupplier.hpp>
+#include <com/sun/star/drawing/XShapeDescriptor.hpp>
+#include <com/sun/star/lang/XMultiComponentFactory.hpp>
+#include <com/sun/star/presentation/XPresentationPage.hpp>
+#include <com/sun/star/table/XCellRange.hpp>
+#include <com/sun/star/table/XTable.hpp>
+#include <com/sun/star/text/XTextRange.hpp>
+
+#include <QSet>
+
+#include <algorithm>
+#include <mutex>
+
+#include "convert/uno/unovalues.h"
+
+namespace slate::uno_detail {
+
+using css::uno::Reference;
+using css::uno::UNO_QUERY;
+
+namespace {
+
+// The class id of the office's own charts among embedded objects.
+const rtl::OUString kChartClassId = "12dcae26-281f-416f-a234-c3086127382e";
+
+// What a shape is, by the last part of its type: a placeholder
+// ("com.sun.star.presentation.GraphicObjectShape") counts as the drawing shape of that name.
+enum class ShapeKind { Text, Group, Picture, Table, Embedded, Media, Skipped };
+
+ShapeKind kindOf(const QString& type) {
+    const QString name = type.section(QLatin1Char('.'), -1);
+    if (name == QLatin1String("GroupShape"))
+        return ShapeKind::Group;
+    if (name == QLatin1String("GraphicObjectShape"))
+        return ShapeKind::Picture;
+    if (name == QLatin1String("TableShape"))
+        return ShapeKind::Table;
+    if (name == QLatin1String("OLE2Shape") || name == QLatin1String("ChartShape") ||
+        name == QLatin1String("CalcShape"))
+        return ShapeKind::Embedded;
+    if (name == QLatin1String("MediaShape"))
+        return ShapeKind::Media;
+    // Header, footer, date and slide number come from the master and change by themselves;
+    // the notes page's picture of its slide is no content of its own.
+    if (name == QLatin1String("DateTimeShape") || name == QLatin1String("FooterShape") ||
+        name == QLatin1String("HeaderShape") || name == QLatin1String("SlideNumberShape") ||
+        name == QLatin1String("PageShape"))
+        return ShapeKind::Skipped;
+    return ShapeKind::Text;
+}
+
+// The font families this machine has, read once: they do not change while the program runs.
+QSet<QString> installedFonts(const Reference<css::uno::XComponentContext>& context) {
+    static std::mutex mutex;
+    static std::optional<QSet<QString>> known;
+    std::lock_guard lock(mutex);
+    if (known)
+        return *known;
+    QSet<QString> fonts;
+    const Reference<css::awt::XToolkit> toolkit(
+        context->getServiceManager()->createInstanceWithContext("com.sun.star.awt.Toolkit",
+                                                                context),
+        UNO_QUERY);
+    const Reference<css::awt::XDevice> device =
+        toolkit.is() ? toolkit->createScreenCompatibleDevice(1, 1) : nullptr;
+    if (!device.is())
+        return fonts;  // unknown: no font is named missing, and it is asked again next time
+    for (const css::awt::FontDescriptor& font : device->getFontDescriptors())
+        fonts.insert(toQString(font.Name).toCaseFolded());
+    known = fonts;
+    return fonts;
+}
+
+class Reader {
+  public:
+    Reader(QSet<QString>& fonts, const DigestReading& reading) : fonts_(fonts), reading_(reading) {}
+
+    // The shapes of a page (or group) into `slide`.
+    void readShapes(const Reference<css::container::XIndexAccess>& shapes, SlideDigest& slide) {
+        if (!shapes.is())
+            return;
+        const sal_Int32 count = shapes->getCount();
+        for (sal_Int32 i = 0; i < count; ++i) {
+            const Reference<css::drawing::XShapeDescriptor> shape(shapes->getByIndex(i), UNO_QUERY);
+            if (shape.is())
+                readShape(shape, slide);
+        }
+    }
+
+  private:
+    void readShape(const Reference<css::drawing::XShapeDescriptor>& shape, SlideDigest& slide) {
+        // The one call that names a shape's type; its interface is marked old, not replaced.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+        const QString type = toQString(shape->getShapeType());
+#pragma GCC diagnostic pop
+        const ShapeKind kind = kindOf(type);
+        if (kind == ShapeKind::Skipped)
+            return;
+        // An empty placeholder only shows its prompt while editing. One with text is known
+        // by its empty text, without asking.
+        if (kind != ShapeKind::Text && kind != ShapeKind::Group &&
+            type.startsWith(QLatin1String("com.sun.star.presentation."))) {
+            const Reference<css::beans::XPropertySet> properties(shape, UNO_QUERY);
+            bool empty = false;
+            if (properties.is() &&
+                (properties->getPropertyValue("IsEmptyPresentationObject") >>= empty) && empty)
+                return;
+        }
+        switch (kind) {
+            case ShapeKind::Group:
+                readShapes(Reference<css::container::XIndexAccess>(shape, UNO_QUERY), slide);
+                return;
+            case ShapeKind::Picture:
+                ++slide.pictures;
+                break;
+            case ShapeKind::Table:
+                ++slide.tables;
+                readTable(shape, slide);
+                return;
+            case ShapeKind::Embedded: {
+                const Reference<css::beans::XPropertySet> properties(shape, UNO_QUERY);
+                rtl::OUString classId;
+                if (properties.is())
+                    properties->getPropertyValue("CLSID") >>= classId;
+                ++(classId.equalsIgnoreAsciiCase(kChartClassId) ? slide.charts : slide.objects);
+                return;
+            }
+            case ShapeKind::Media:
+                ++slide.media;
+                return;
+            default:
+                break;
+        }
+        addText(Reference<css::text::XTextRange>(shape, UNO_QUERY), slide.texts);
+    }
+
+    void readTable(const Reference<css::drawing::XShapeDescriptor>& shape, SlideDigest& slide) {
+        const Reference<css::beans::XPropertySet> properties(shape, UNO_QUERY);
+        Reference<css::table::XTable> table;
+        if (properties.is())
+            properties->getPropertyValue("Model") >>= table;
+        if (!table.is())
+            return;
+        const sal_Int32 rows = table->getRowCount();
+        const sal_Int32 columns = table->getColumnCount();
+        for (sal_Int32 row = 0; row < rows; ++row) {
+            for (sal_Int32 column = 0; column < columns; ++column) {
+                addText(Reference<css::text::XTextRange>(table->getCellByPosition(column, row),
+                                                         UNO_QUERY),
+                        slide.texts);
+            }
+        }
+    }
+
+  public:
+    // The text of one shape or cell, without its fields that change by themselves.
+    void addText(const Reference<css::text::XTextRange>& text, QStringList& texts) {
+        if (!text.is())
+            return;
+        const QString whole = toQString(text->getString());
+        if (whole.isEmpty())
+            return;
+        // A field whose value changes by itself (date, time, slide number) shows digits; text
+        // without any is taken whole, as is all text in a quick reading: run by run costs the
+        // office a call for every run.
+        if (!reading_.fieldsApart ||
+            std::none_of(whole.begin(), whole.end(), [](QChar c) { return c.isDigit(); })) {
+            if (reading_.fonts) {
+                const Reference<css::beans::XPropertySet> properties(text, UNO_QUERY);
+                rtl::OUString font;
+                if (properties.is())
+                    properties->getPropertyValue("CharFontName") >>= font;
+                addFont(font);
+            }
+            texts << normalizedText(whole);
+            return;
+        }
+        const Reference<css::container::XEnumerationAccess> paragraphsAccess(text, UNO_QUERY);
+        if (!paragraphsAccess.is())
+            return;
+        QString all;
+        const Reference<css::container::XEnumeration> paragraphs =
+            paragraphsAccess->createEnumeration();
+        while (paragraphs->hasMoreElements()) {
+            const Reference<css::container::XEnumerationAccess> portionsAccess(
+                paragraphs->nextElement(), UNO_QUERY);
+            if (!portionsAccess.is())
+                continue;
+            const Reference<css::container::XEnumeration> portions =
+                portionsAccess->createEnumeration();
+            while (portions->hasMoreElements())
+                addPortion(portions->nextElement(), all);
+            all += QLatin1Char('\n');
+        }
+        const QString normalized = normalizedText(all);
+        if (!normalized.isEmpty())
+            texts << normalized;
+    }
+
+  private:
+    void addPortion(const css::uno::Any& element, QString& all) {
+        const Reference<css::text::XTextRange> portion(element, UNO_QUERY);
+        const Reference<css::beans::XMultiPropertySet> properties(element, UNO_QUERY);
+        if (!portion.is())
+            return;
+        if (properties.is()) {
+            css::uno::Sequence<rtl::OUString> names(2);
+            names.getArray()[0] = "TextPortionType";
+            names.getArray()[1] = "CharFontName";
+            const css::uno::Sequence<css::uno::Any> values = properties->getPropertyValues(names);
+            rtl::OUString portionType;
+            rtl::OUString font;
+            if (values.getLength() == 2) {
+                values[0] >>= portionType;
+                values[1] >>= font;
+            }
+            // Every field leaves: the ones that change by themselves (date, time, page)
+            // differ between two readings, and the others are rare.
+            if (portionType == "TextField")
+                return;
+            addFont(font);
+        }
+        all += toQString(portion->getString());
+    }
+
+    // A font name may list fallbacks after the one asked for.
+    void addFont(const rtl::OUString& font) {
+        const QString family = toQString(font).section(QLatin1Char(';'), 0, 0).trimmed();
+        if (!family.isEmpty())
+            fonts_.insert(family);
+    }
+
+    QSet<QString>& fonts_;
+    const DigestReading reading_;
+};
+
+QString notesOf(const Reference<css::uno::XInterface>& page, Reader& reader) {
+    const Reference<css::presentation::XPresentationPage> presentationPage(page, UNO_QUERY);
+    if (!presentationPage.is())
+        return {};
+    SlideDigest notes;
+    reader.readShapes(
+        Reference<css::container::XIndexAccess>(presentationPage->getNotesPage(), UNO_QUERY),
+        notes);
+    return normalizedText(notes.texts.join(QLatin1Char(' ')));
+}
+
+}  // namespace
+
+PresentationDigest describeDocument(const Reference<css::uno::XInterface>& document,
+                                    const Reference<css::uno::XComponentContext>& context,
+                                    const DigestReading& reading) {
+    const Reference<css::drawing::XDrawPagesSupplier> supplier(document, UNO_QUERY);
+    if (!supplier.is())
+        throw css::uno::RuntimeException("The document is not a presentation");
+    const Reference<css::container::XIndexAccess> pages(supplier->getDrawPages(), UNO_QUERY);
+    PresentationDigest digest;
+    QSet<QString> fonts;
+    Reader reader(fonts, reading);
+    const sal_Int32 count = pages->getCount();
+    for (sal_Int32 i = 0; i < count; ++i) {
+        const Reference<css::uno::XInterface> page(pages->getByIndex(i), UNO_QUERY);
+        SlideDigest slide;
+        const Reference<css::beans::XPropertySet> properties(page, UNO_QUERY);
+        bool visible = true;
+        if (properties.is())
+            properties->getPropertyValue("Visible") >>= visible;
+        slide.hidden = !visible;
+        reader.readShapes(Reference<css::container::XIndexAccess>(page, UNO_QUERY), slide);
+        slide.notes = notesOf(page, reader);
+        digest.slides << slide;
+    }
+    if (context.is() && !fonts.isEmpty()) {
+        const QSet<QString> installed = installedFonts(context);
+        for (const QString& font : fonts) {
+            if (!installed.isEmpty() && !installed.contains(font.toCaseFolded()))
+                digest.missingFonts << font;
+        }
+        digest.missingFonts.sort(Qt::CaseInsensitive);
+    }
+    return digest;
+}
+
+}  // namespace slate::uno_detail

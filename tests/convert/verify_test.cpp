@@ -1,0 +1,173 @@
+// SPDX-FileCopyrightText: 2026 The Slatemere Converter developers
+// SPDX-License-Identifier: MIT
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "common/platform/filesystem.h"
+#include "convert/presentationdigest.h"
+#include "runfixture.h"
+
+namespace slate::testing {
+namespace {
+
+// Three slides: a title, a picture slide with notes, a table slide.
+PresentationDigest deck() {
+    PresentationDigest d;
+    d.slides.resize(3);
+    d.slides[0].texts = {QStringLiteral("Annual report"), QStringLiteral("2026")};
+    d.slides[1].texts = {QStringLiteral("Q3 results")};
+    d.slides[1].pictures = 3;
+    d.slides[1].notes = QStringLiteral("Mention the dip");
+    d.slides[2].tables = 1;
+    d.slides[2].charts = 1;
+    d.slides[2].texts = {QStringLiteral("North"), QStringLiteral("12")};
+    return d;
+}
+
+struct Case {
+    const char* name;
+    std::function<void(PresentationDigest&)> result;
+    QStringList differences;  // empty: the same
+};
+
+class CompareTest : public ::testing::TestWithParam<Case> {};
+
+TEST_P(CompareTest, NamesEachDifferenceSlideBySlide) {
+    PresentationDigest result = deck();
+    GetParam().result(result);
+    const Verdict verdict = compareDigests(deck(), result);
+    EXPECT_EQ(verdict.differences, GetParam().differences);
+    EXPECT_EQ(verdict.kind,
+              GetParam().differences.isEmpty() ? Verdict::Kind::Same : Verdict::Kind::Differs);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Defects, CompareTest,
+    ::testing::Values(
+        Case{"Faithful", [](PresentationDigest&) {}, {}},
+        Case{"TextsInAnotherOrderAreTheSameTexts",
+             [](PresentationDigest& d) { d.slides[0].texts.swapItemsAt(0, 1); },
+             {}},
+        Case{"NoSlides",
+             [](PresentationDigest& d) { d.slides.clear(); },
+             {"3 slides, result has 0"}},
+        Case{"SlidesOfAnotherDeck",
+             [](PresentationDigest& d) {
+                 d.slides.resize(1);
+                 d.slides[0] = SlideDigest{};
+             },
+             {"3 slides, result has 1", "slides 1-3 missing", "result slide 1 not in the source"}},
+        Case{"TextMissing",
+             [](PresentationDigest& d) { d.slides[1].texts.clear(); },
+             {"slide 2: text \"Q3 results\" missing"}},
+        Case{"ChartBecamePicture",
+             [](PresentationDigest& d) {
+                 d.slides[2].charts = 0;
+                 d.slides[2].pictures = 1;
+             },
+             {"slide 3: 0 pictures, result has 1", "slide 3: 1 of 1 chart missing"}},
+        Case{"AtMostAHandful",
+             [](PresentationDigest& d) {
+                 for (SlideDigest& s : d.slides) {
+                     s.hidden = true;
+                     s.media = 1;
+                 }
+             },
+             {"slide 1: hidden, shown in the source", "slide 1: 0 media objects, result has 1",
+              "slide 2: hidden, shown in the source", "slide 2: 0 media objects, result has 1",
+              "2 more"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CompareNotes, MissingFontsAreANoteNotADifference) {
+    PresentationDigest source = deck();
+    source.missingFonts = {QStringLiteral("Futura")};
+    const Verdict verdict = compareDigests(source, deck());
+    EXPECT_EQ(verdict.kind, Verdict::Kind::Same);
+    EXPECT_TRUE(verdict.note.contains(QStringLiteral("Futura")));
+}
+
+// One file through the engine with the fake office: how it ends, and what was asked of the
+// office to get there.
+struct EngineCase {
+    const char* name;
+    bool onlyVerify;
+    bool resultThere;  // a result exists before the run
+    std::function<void(FakeBridge&)> office;
+    FileOutcome::End end;
+    Verdict::Kind verdict;
+    QString says;  // in the cause or the differences
+};
+
+// The office gives no document for that file.
+std::function<void(FakeBridge&)> noDocumentFor(const char* name) {
+    return [name](FakeBridge& b) {
+        b.addRule({FakeBridge::Action::EmptyDocument,
+                   QStringLiteral("loadComponentFromURL"),
+                   0,
+                   QLatin1String(name),
+                   {}});
+    };
+}
+
+class VerifyRunTest : public RunFixture, public ::testing::WithParamInterface<EngineCase> {};
+
+TEST_P(VerifyRunTest, EndsAsTheResultDeserves) {
+    const EngineCase& c = GetParam();
+    bridge.setHangTimeout(std::chrono::milliseconds(50));
+    c.office(bridge);
+    const QString source = addSource(QStringLiteral("a.odp"));
+    const QString result = dir.filePath(QStringLiteral("a.ppt"));
+    if (c.resultThere)
+        writeTestFile(result, bridge.content);
+    BatchRun run(jobs, view, bridge, dialogs, reporter, nativeFileSystem());
+    run.verify.enabled = true;
+    if (c.onlyVerify)
+        run.verify.onlyVerify = [&](const QString& s) { return s == source; };
+    QList<FileOutcome> outcomes;
+    run.onFileFinished = [&](int, const FileOutcome& o) { outcomes << o; };
+    const RunSummary summary = run.start();
+
+    ASSERT_EQ(outcomes.size(), 1);
+    const FileOutcome& o = outcomes.first();
+    EXPECT_EQ(o.end(), c.end) << o.cause.toStdString();
+    EXPECT_EQ(o.verdict.kind, c.verdict);
+    EXPECT_TRUE((o.cause + o.verdict.summary()).contains(c.says))
+        << (o.cause + o.verdict.summary()).toStdString();
+    EXPECT_EQ(summary.differ, c.end == FileOutcome::End::Differs ? 1 : 0);
+    // The result is never removed, and the source is opened only when there is a result.
+    EXPECT_EQ(QFile::exists(result), c.resultThere || !c.onlyVerify);
+    EXPECT_EQ(bridge.count(QStringLiteral("executeDispatch")), c.onlyVerify ? 0 : 1);
+    const QStringList loads = urlsOf(QStringLiteral("loadComponentFromURL"));
+    EXPECT_EQ(loads.contains(url(source)), c.resultThere || !c.onlyVerify);
+    // Every document opened was closed again.
+    int opened = 0;
+    for (const FakeBridge::Call& call : bridge.calls())
+        opened += call.name == QLatin1String("loadComponentFromURL") && !call.result.isEmpty();
+    EXPECT_EQ(bridge.count(QStringLiteral("Close")), opened);
+    for (const QString& line : bridge.log().filter(QStringLiteral("a.ppt, _blank")))
+        EXPECT_TRUE(line.contains(QStringLiteral("ReadOnly=true"))) << line.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, VerifyRunTest,
+    ::testing::Values(
+        EngineCase{"ConvertedAndSame",
+                   false,
+                   false,
+                   [](FakeBridge&) {},
+                   FileOutcome::End::Converted,
+                   Verdict::Kind::Same,
+                   {}},
+        EngineCase{"ResultUnreadable", false, false, noDocumentFor("a.ppt"),
+                   FileOutcome::End::Differs, Verdict::Kind::Unreadable, "cannot open"},
+        EngineCase{"OfficeHangsWhileReading", false, false,
+                   [](FakeBridge& b) { b.hangAt(QStringLiteral("describePresentation"), 2); },
+                   FileOutcome::End::Failed, Verdict::Kind::NotChecked, "did not answer"},
+        EngineCase{"SourceCannotBeOpened", true, true, noDocumentFor("a.odp"),
+                   FileOutcome::End::Failed, Verdict::Kind::NotChecked, "could not open"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace slate::testing

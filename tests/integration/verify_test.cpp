@@ -1,0 +1,159 @@
+// SPDX-FileCopyrightText: 2026 The Slatemere Converter developers
+// SPDX-License-Identifier: MIT
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include <functional>
+
+#include "officefixture.h"
+
+// Results read back by the real office: defects planted through the office are named, and
+// faithful results are not flagged.
+namespace slate::testing {
+namespace {
+
+QString program() {
+    return qEnvironmentVariable("SLATE_TEST_BIN_DIR") + QStringLiteral("/slatemere-converter");
+}
+
+// Three slides, the second with a picture and notes.
+SlideContent deck() {
+    SlideContent d{
+        {QStringLiteral("Opening"), QStringLiteral("Q3 results"), QStringLiteral("Closing")}, true};
+    d.pictures = {0, 1, 0};
+    d.notes = {QString(), QStringLiteral("Mention the dip"), QString()};
+    return d;
+}
+
+struct Planted {
+    const char* name;
+    // How the deck behind the planted result differs; none: the program's own result stays.
+    std::function<void(SlideContent&)> change;
+    const char* verdict;
+    const char* says;  // in the differences; empty: none
+};
+
+class VerifyOfficeTest : public OfficeSuite {
+  protected:
+    QTemporaryDir cache;  // the command line's office profiles
+
+    int run(const QStringList& arguments, QString* out, QString* err = nullptr) {
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), cache.path());
+        process.setProcessEnvironment(env);
+        process.start(program(), arguments);
+        EXPECT_TRUE(process.waitForFinished(240000));
+        *out = QString::fromUtf8(process.readAllStandardOutput());
+        const QString errors = QString::fromUtf8(process.readAllStandardError());
+        if (err)
+            *err = errors;
+        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    }
+};
+
+TEST_F(VerifyOfficeTest, NamesEachPlantedDefectAndFindsFaithfulResultsTheSame) {
+    const QList<Planted> table{
+        {"faithful", {}, "same", ""},
+        {"deleted", [](SlideContent& d) { d.slideTexts.removeLast(); }, "differs",
+         "3 slides, result has 2; slide 3 missing"},
+        {"hidden",
+         [](SlideContent& d) {
+             d.hidden = {false, true, false};
+         },
+         "differs", "slide 2: hidden, shown in the source"},
+        {"text", [](SlideContent& d) { d.slideTexts[0] = QStringLiteral("Opening words"); },
+         "differs", "slide 1: text \"Opening\" became \"Opening words\""},
+        {"picture", [](SlideContent& d) { d.pictures = {}; }, "differs",
+         "slide 2: 1 of 1 picture missing"},
+        {"notes", [](SlideContent& d) { d.notes = {}; }, "differs", "slide 2: notes missing"},
+        {"swappedA", {}, "differs", "3 slides, result has 1"},
+        {"swappedB", {}, "differs", "1 slide, result has 3"},
+        {"truncated", {}, "unreadable", "cannot open"},
+    };
+    const QString sources = path(QStringLiteral("src"));
+    const QString results = path(QStringLiteral("out"));
+    const QString planted = path(QStringLiteral("planted"));
+    QDir().mkpath(sources);
+    QDir().mkpath(results);
+    QDir().mkpath(planted);
+    for (const Planted& p : table) {
+        const SlideContent d = QLatin1String(p.name) == QLatin1String("swappedB")
+                                   ? SlideContent{{QStringLiteral("Other deck")}, false}
+                                   : deck();
+        makeOdp(bridge(), sources + QStringLiteral("/%1.odp").arg(QLatin1String(p.name)), d);
+    }
+    // The bundled samples, whose faithful results must not be flagged either.
+    const QDir samples(qEnvironmentVariable("SLATE_TEST_BIN_DIR") + QStringLiteral("/Samples"));
+    for (const QString& sample : samples.entryList({QStringLiteral("*.odp")}, QDir::Files))
+        ASSERT_TRUE(QFile::copy(samples.filePath(sample), sources + QLatin1Char('/') + sample));
+
+    // Converting with --verify flags no faithful result.
+    QString out;
+    QString err;
+    ASSERT_EQ(
+        run({QStringLiteral("convert"), QStringLiteral("--verify"), QStringLiteral("-q"),
+             QStringLiteral("-j"), QStringLiteral("2"), QStringLiteral("-o"), results, sources},
+            &out, &err),
+        0)
+        << err.toStdString();
+    EXPECT_FALSE(err.contains(QStringLiteral("differs"))) << err.toStdString();
+
+    const auto result = [&](const char* name) {
+        return results + QStringLiteral("/%1.ppt").arg(QLatin1String(name));
+    };
+    for (const Planted& p : table) {
+        if (!p.change)
+            continue;
+        SlideContent d = deck();
+        p.change(d);
+        const QString variant = planted + QStringLiteral("/%1.odp").arg(QLatin1String(p.name));
+        makeOdp(bridge(), variant, d);
+        QFile::remove(result(p.name));
+        ASSERT_TRUE(
+            saveThroughOffice(bridge(), variant, result(p.name), kPowerPoint97).succeeded());
+    }
+    ASSERT_TRUE(QFile::rename(result("swappedA"), planted + QStringLiteral("/a.ppt")));
+    ASSERT_TRUE(QFile::rename(result("swappedB"), result("swappedA")));
+    ASSERT_TRUE(QFile::rename(planted + QStringLiteral("/a.ppt"), result("swappedB")));
+    QFile truncated(result("truncated"));
+    ASSERT_TRUE(truncated.resize(truncated.size() / 2));
+
+    EXPECT_EQ(run({QStringLiteral("verify"), QStringLiteral("-q"), QStringLiteral("--report"),
+                   QStringLiteral("-"), QStringLiteral("-o"), results, sources},
+                  &out, &err),
+              4)
+        << err.toStdString();
+    QHash<QString, QJsonObject> lines;
+    for (const QString& line : out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QJsonObject object = QJsonDocument::fromJson(line.toUtf8()).object();
+        lines.insert(
+            QFileInfo(object.value(QStringLiteral("source")).toString()).completeBaseName(),
+            object);
+    }
+    for (const Planted& p : table) {
+        const QJsonObject line = lines.value(QLatin1String(p.name));
+        const QString differences = line.value(QStringLiteral("differences"))
+                                        .toVariant()
+                                        .toStringList()
+                                        .join(QStringLiteral("; "));
+        EXPECT_EQ(line.value(QStringLiteral("verdict")).toString(), QLatin1String(p.verdict))
+            << p.name << ": " << differences.toStdString();
+        EXPECT_TRUE(*p.says ? differences.contains(QLatin1String(p.says)) : differences.isEmpty())
+            << p.name << ": " << differences.toStdString();
+    }
+    for (const QString& sample : samples.entryList({QStringLiteral("*.odp")}, QDir::Files)) {
+        const QJsonObject line = lines.value(QFileInfo(sample).completeBaseName());
+        EXPECT_EQ(line.value(QStringLiteral("verdict")).toString(), QStringLiteral("same"))
+            << sample.toStdString();
+    }
+}
+
+}  // namespace
+}  // namespace slate::testing
