@@ -72,4 +72,9 @@ bool ForwardingBridge::doHasExportFilter(const QString& filterName) {
     return inner_.hasExportFilter(filterName);
 }
 
+QStringList ForwardingBridge::doRenderSlides(OfficeObject& document, const QString& folder,
+                                             const QString& baseName, int pixelWidth) {
+    return inner_.renderSlides(unwrap(document), folder, baseName, pixelWidth);
+}
+
 }  // namespace slate

@@ -61,6 +61,11 @@ bool OfficeBridge::hasExportFilter(const QString& filterName) {
     return doHasExportFilter(filterName);
 }
 
+QStringList OfficeBridge::renderSlides(const OfficeRef& document, const QString& folder,
+                                       const QString& baseName, int pixelWidth) {
+    return doRenderSlides(require(document, "renderSlides"), folder, baseName, pixelWidth);
+}
+
 PropertyValue MakePropertyValue(OfficeBridge& bridge, const QString& name, const QVariant& value) {
     const OfficeRef serviceManager = bridge.obtainServiceManager(kServiceManagerName);
     PropertyValue property = bridge.bridgeGetStruct(serviceManager, kPropertyValueType);

@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <memory>
@@ -85,6 +86,12 @@ class OfficeBridge {
     // needs. Throws OfficeError when the office cannot be asked.
     bool hasExportFilter(const QString& filterName);
 
+    // Renders each slide of `document`, in order, as a PNG `pixelWidth` wide (the height keeps
+    // the slide's shape) into the existing `folder`, named `baseName`-1.png, -2.png, ...;
+    // returns the paths written.
+    QStringList renderSlides(const OfficeRef& document, const QString& folder,
+                             const QString& baseName, int pixelWidth);
+
   protected:
     virtual OfficeRef doObtainServiceManager(const QString& automationName) = 0;
     virtual OfficeRef doCreateInstance(OfficeObject& serviceManager,
@@ -101,6 +108,8 @@ class OfficeBridge {
                                              qint16 searchFlags, const PropertyList& arguments) = 0;
     virtual void doClose(OfficeObject& document, bool deliverOwnership) = 0;
     virtual bool doHasExportFilter(const QString& filterName) = 0;
+    virtual QStringList doRenderSlides(OfficeObject& document, const QString& folder,
+                                       const QString& baseName, int pixelWidth) = 0;
 };
 
 // A new property value from a service manager of its own, with its two members set.
