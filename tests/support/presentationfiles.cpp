@@ -3,8 +3,11 @@
 
 #include "support/presentationfiles.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QPainter>
 #include <QSaveFile>
 
 #include "convert/fileurl.h"
@@ -41,7 +44,24 @@ const char kFooter[] = R"(  </office:presentation>
 </office:document>
 )";
 
-QString slideXml(int number, const QString& text, bool withShape) {
+// A small PNG with a gradient and a disc, base64 as a flat document embeds it.
+QString pictureData() {
+    QImage picture(240, 160, QImage::Format_RGB32);
+    QPainter painter(&picture);
+    QLinearGradient gradient(0, 0, 240, 160);
+    gradient.setColorAt(0, QColor(70, 130, 180));
+    gradient.setColorAt(1, QColor(240, 230, 140));
+    painter.fillRect(picture.rect(), gradient);
+    painter.setBrush(Qt::white);
+    painter.drawEllipse(QPoint(120, 80), 50, 50);
+    painter.end();
+    QBuffer png;
+    png.open(QIODevice::WriteOnly);
+    picture.save(&png, "PNG");
+    return QString::fromLatin1(png.data().toBase64());
+}
+
+QString slideXml(int number, const QString& text, const SlideContent& deck) {
     QString xml =
         QStringLiteral(
             "   <draw:page draw:name=\"page%1\" draw:master-page-name=\"Default\">\n"
@@ -49,9 +69,16 @@ QString slideXml(int number, const QString& text, bool withShape) {
             "<draw:text-box><text:p>%2</text:p></draw:text-box></draw:frame>\n")
             .arg(number)
             .arg(text.toHtmlEscaped());
-    if (withShape) {
+    if (deck.withShape) {
         xml += QStringLiteral(
             "    <draw:rect svg:x=\"2cm\" svg:y=\"7cm\" svg:width=\"8cm\" svg:height=\"5cm\"/>\n");
+    }
+    if (deck.withPicture) {
+        xml += QStringLiteral(
+                   "    <draw:frame svg:x=\"14cm\" svg:y=\"7cm\" svg:width=\"9cm\" "
+                   "svg:height=\"6cm\"><draw:image><office:binary-data>%1"
+                   "</office:binary-data></draw:image></draw:frame>\n")
+                   .arg(pictureData());
     }
     return xml + QStringLiteral("   </draw:page>\n");
 }
@@ -70,7 +97,7 @@ SlideContent SlideContent::numbered(int slides, bool withShape) {
 bool writeFlatPresentation(const QString& path, const SlideContent& deck, QString* why) {
     QString xml = QString::fromUtf8(kHeader);
     for (int i = 0; i < deck.slideTexts.size(); ++i)
-        xml += slideXml(i + 1, deck.slideTexts[i], deck.withShape);
+        xml += slideXml(i + 1, deck.slideTexts[i], deck);
     xml += QString::fromUtf8(kFooter);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(xml.toUtf8()) < 0 || !file.commit()) {

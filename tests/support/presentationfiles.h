@@ -16,6 +16,8 @@ struct SlideContent {
     QStringList slideTexts{QStringLiteral("Slide 1")};
     // Adds a rectangle to every slide.
     bool withShape = false;
+    // Adds an embedded picture to every slide.
+    bool withPicture = false;
 
     // Slides reading "Slide 1" to "Slide n".
     static SlideContent numbered(int slides, bool withShape = false);
