@@ -70,9 +70,9 @@ QString PicturePage::html() const {
     const auto differing = std::count_if(files.begin(), files.end(),
                                          [](const File& f) { return !f.differences.isEmpty(); });
     QString html = QString::fromUtf8(kHead);
-    html += QStringLiteral("<p>%1 of %2 files compared have slides whose pictures differ.</p>\n")
-                .arg(differing)
-                .arg(files.size());
+    html += QStringLiteral("<p>Files compared: %1. With slides whose pictures differ: %2.</p>\n")
+                .arg(files.size())
+                .arg(differing);
     for (const File& file : files) {
         if (file.differences.isEmpty())
             continue;

@@ -124,7 +124,8 @@ TEST(PicturePageTest, ShowsEachDifferingFileWithEscapedNamesAndLinksBesideThePag
     EXPECT_TRUE(html.contains(QStringLiteral("<h2>a &lt;b&gt; &amp; &quot;c&quot;.odp</h2>")));
     EXPECT_TRUE(html.contains(QStringLiteral("<h3>slide 4: pictures differ (12% changed)</h3>")));
     EXPECT_TRUE(html.contains(QStringLiteral("src=\"a%201%25.png\"")));
-    EXPECT_TRUE(html.contains(QStringLiteral("1 of 2 files compared")));
+    EXPECT_TRUE(
+        html.contains(QStringLiteral("Files compared: 2. With slides whose pictures differ: 1.")));
     EXPECT_FALSE(html.contains(QStringLiteral("b.odp")));
     EXPECT_FALSE(html.contains(QStringLiteral("http")));
 }

@@ -28,36 +28,42 @@ class PicturesTest : public OfficeSuite {
         return document;
     }
 
+    struct Measured {
+        int densestSquare = 0;  // of any slide
+        qint64 renderMs = 0;    // both documents rendered, nothing else
+        qint64 picturesMs = 0;  // comparePictures as a whole
+    };
+
     // The slides whose pictures differ between `source` and `result`, both opened as the run
-    // has them; the most changed pixels in a square of any slide go to `largest`, the time
-    // comparePictures took to `milliseconds`.
+    // has them.
     QList<SlidePictureDifference> compare(const QString& source, const QString& result,
-                                          int* largest = nullptr, qint64* milliseconds = nullptr) {
+                                          Measured* measured = nullptr) {
         const OfficeRef a = open(source);
         const OfficeRef b = open(result);
         const auto closeBoth = qScopeGuard([&] {
             bridge().close(a, true);
             bridge().close(b, true);
         });
-        if (largest) {
-            QDir().mkpath(path(QStringLiteral("all")));
-            const QStringList as = bridge().renderSlides(
-                a, path(QStringLiteral("all")), QFileInfo(source).baseName() + QStringLiteral("-a"),
-                kPictureWidth);
-            const QStringList bs = bridge().renderSlides(
-                b, path(QStringLiteral("all")), QFileInfo(source).baseName() + QStringLiteral("-b"),
-                kPictureWidth);
+        QElapsedTimer timer;
+        if (measured) {
+            const QString all = path(QStringLiteral("all"));
+            QDir().mkpath(all);
+            timer.start();
+            const QStringList as =
+                bridge().renderSlides(a, all, QStringLiteral("a"), kPictureWidth);
+            const QStringList bs =
+                bridge().renderSlides(b, all, QStringLiteral("b"), kPictureWidth);
+            measured->renderMs = timer.elapsed();
             for (qsizetype i = 0; i < std::min(as.size(), bs.size()); ++i) {
                 const PictureComparison c = compareSlidePictures(QImage(as[i]), QImage(bs[i]));
-                *largest = std::max(*largest, c.densestSquare);
+                measured->densestSquare = std::max(measured->densestSquare, c.densestSquare);
             }
         }
-        QElapsedTimer timer;
         timer.start();
         const auto differences = comparePictures(bridge(), a, b, path(QStringLiteral("page")),
                                                  QFileInfo(source).fileName());
-        if (milliseconds)
-            *milliseconds = timer.elapsed();
+        if (measured)
+            measured->picturesMs = timer.elapsed();
         return differences;
     }
 
@@ -87,7 +93,9 @@ TEST_F(PicturesTest, FaithfulResultsOfSamplesAndTestDecksRaiseNoAlarm) {
     sources << path(QStringLiteral("picture deck.odp"));
     // Decks of one's own, e.g. the benchmark's, can be added for a wider check.
     const QString more = qEnvironmentVariable("SLATE_PICTURE_DECKS");
-    for (const QString& name : QDir(more).entryList({QStringLiteral("*.odp")}, QDir::Files))
+    for (const QString& name : more.isEmpty()
+                                   ? QStringList()
+                                   : QDir(more).entryList({QStringLiteral("*.odp")}, QDir::Files))
         sources << QDir(more).filePath(name);
 
     int largest = 0;
@@ -96,14 +104,13 @@ TEST_F(PicturesTest, FaithfulResultsOfSamplesAndTestDecksRaiseNoAlarm) {
         timer.start();
         const QString ppt = converted(source);
         const qint64 convertMs = timer.elapsed();
-        int densest = 0;
-        qint64 picturesMs = 0;
-        EXPECT_EQ(slidesOf(compare(source, ppt, &densest, &picturesMs)), QStringList{})
-            << source.toStdString();
+        Measured m;
+        EXPECT_EQ(slidesOf(compare(source, ppt, &m)), QStringList{}) << source.toStdString();
         std::cout << "[ pictures ] " << QFileInfo(source).fileName().toStdString()
-                  << ": densest changed square " << densest << ", convert " << convertMs
-                  << " ms, render and compare " << picturesMs << " ms\n";
-        largest = std::max(largest, densest);
+                  << ": densest changed square " << m.densestSquare << ", convert " << convertMs
+                  << " ms, render " << m.renderMs << " ms, render and compare " << m.picturesMs
+                  << " ms\n";
+        largest = std::max(largest, m.densestSquare);
     }
     std::cout << "[ pictures ] densest changed square of a faithful slide: " << largest << " of "
               << kPictureBlock * kPictureBlock << " pixels\n";
@@ -145,6 +152,9 @@ TEST_P(PlantedChangeTest, NamesTheSlidesThatDifferAndKeepsTheirPictures) {
                     << picture.toStdString();
         }
     }
+    PicturePage page;
+    page.add(QStringLiteral("source.odp"), differences);
+    EXPECT_TRUE(page.write(path(QStringLiteral("page"))));
     EXPECT_EQ(slides, planted.differingSlides) << slidesOf(differences).join(u'|').toStdString();
 }
 
