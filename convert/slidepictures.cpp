@@ -158,13 +158,16 @@ QList<SlidePictureDifference> comparePictures(OfficeBridge& bridge, const Office
     QList<SlidePictureDifference> differences;
     const QString stem = pictureStem(name);
     for (qsizetype i = 0; i < std::max(sources.size(), results.size()); ++i) {
-        const QImage a = i < sources.size() ? sources[i] : QImage();
+        QImage a = i < sources.size() ? sources[i] : QImage();
         QImage b = i < results.size() ? results[i] : QImage();
         const PictureComparison comparison = compareSlidePictures(a, b);
         if (!comparison.differs)
             continue;
-        if (!a.isNull() && !b.isNull() && b.size() != a.size())
-            b = normalised(b, a.size());
+        // Marked and kept as compared: opaque, and the result at the source's size.
+        if (!a.isNull())
+            a = normalised(a, a.size());
+        if (!b.isNull())
+            b = normalised(b, a.isNull() ? b.size() : a.size());
         if (differences.isEmpty() && !QDir().mkpath(dir)) {
             throw AppError(QStringLiteral("The folder %1 for the slides' pictures could not be "
                                           "made.")

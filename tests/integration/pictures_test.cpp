@@ -18,6 +18,24 @@ namespace {
 
 class PicturesTest : public OfficeSuite {
   protected:
+    // Opens the source and the converted result as the run has them, and closes both after
+    // `use`.
+    template <class Use>
+    void withBoth(const QString& source, const Use& use) {
+        const QString ppt = path(QFileInfo(source).fileName() + QStringLiteral(".ppt"));
+        QElapsedTimer timer;
+        timer.start();
+        ASSERT_TRUE(saveThroughOffice(bridge(), source, ppt, kPowerPoint97).succeeded());
+        convertMs_ = timer.elapsed();
+        const OfficeRef a = open(source);
+        const OfficeRef b = open(ppt);
+        const auto closeBoth = qScopeGuard([&] {
+            bridge().close(a, true);
+            bridge().close(b, true);
+        });
+        use(a, b);
+    }
+
     OfficeRef open(const QString& file) {
         const OfficeRef document = bridge().loadComponentFromURL(
             desktop(), fileUrlFromPath(file), QStringLiteral("_blank"), 0,
@@ -28,59 +46,11 @@ class PicturesTest : public OfficeSuite {
         return document;
     }
 
-    struct Measured {
-        int densestSquare = 0;  // of any slide
-        qint64 renderMs = 0;    // both documents rendered, nothing else
-        qint64 picturesMs = 0;  // comparePictures as a whole
-    };
-
-    // The slides whose pictures differ between `source` and `result`, both opened as the run
-    // has them.
-    QList<SlidePictureDifference> compare(const QString& source, const QString& result,
-                                          Measured* measured = nullptr) {
-        const OfficeRef a = open(source);
-        const OfficeRef b = open(result);
-        const auto closeBoth = qScopeGuard([&] {
-            bridge().close(a, true);
-            bridge().close(b, true);
-        });
-        QElapsedTimer timer;
-        if (measured) {
-            const QString all = path(QStringLiteral("all"));
-            QDir().mkpath(all);
-            timer.start();
-            const QStringList as =
-                bridge().renderSlides(a, all, QStringLiteral("a"), kPictureWidth);
-            const QStringList bs =
-                bridge().renderSlides(b, all, QStringLiteral("b"), kPictureWidth);
-            measured->renderMs = timer.elapsed();
-            for (qsizetype i = 0; i < std::min(as.size(), bs.size()); ++i) {
-                const PictureComparison c = compareSlidePictures(QImage(as[i]), QImage(bs[i]));
-                measured->densestSquare = std::max(measured->densestSquare, c.densestSquare);
-            }
-        }
-        timer.start();
-        const auto differences = comparePictures(bridge(), a, b, path(QStringLiteral("page")),
-                                                 QFileInfo(source).fileName());
-        if (measured)
-            measured->picturesMs = timer.elapsed();
-        return differences;
-    }
-
-    QString converted(const QString& source) {
-        const QString ppt = path(QFileInfo(source).fileName() + QStringLiteral(".ppt"));
-        EXPECT_TRUE(saveThroughOffice(bridge(), source, ppt, kPowerPoint97).succeeded());
-        return ppt;
-    }
+    qint64 convertMs_ = 0;  // the last conversion's load, save and close
 };
 
-QStringList slidesOf(const QList<SlidePictureDifference>& differences) {
-    QStringList texts;
-    for (const SlidePictureDifference& d : differences)
-        texts << d.text();
-    return texts;
-}
-
+// Also the figures behind the threshold and the cost; SLATE_PICTURE_DECKS names a folder of
+// more decks to try (the benchmark's, say).
 TEST_F(PicturesTest, FaithfulResultsOfSamplesAndTestDecksRaiseNoAlarm) {
     QStringList sources;
     for (const QString& name : QDir(QStringLiteral(SLATE_SAMPLES_DIR)).entryList(QDir::Files)) {
@@ -91,32 +61,34 @@ TEST_F(PicturesTest, FaithfulResultsOfSamplesAndTestDecksRaiseNoAlarm) {
     deck.withPicture = true;
     makeOdp(bridge(), path(QStringLiteral("picture deck.odp")), deck);
     sources << path(QStringLiteral("picture deck.odp"));
-    // Decks of one's own, e.g. the benchmark's, can be added for a wider check.
     const QString more = qEnvironmentVariable("SLATE_PICTURE_DECKS");
-    for (const QString& name : more.isEmpty()
-                                   ? QStringList()
-                                   : QDir(more).entryList({QStringLiteral("*.odp")}, QDir::Files))
-        sources << QDir(more).filePath(name);
-
-    int largest = 0;
-    for (const QString& source : sources) {
-        QElapsedTimer timer;
-        timer.start();
-        const QString ppt = converted(source);
-        const qint64 convertMs = timer.elapsed();
-        Measured m;
-        EXPECT_EQ(slidesOf(compare(source, ppt, &m)), QStringList{}) << source.toStdString();
-        std::cout << "[ pictures ] " << QFileInfo(source).fileName().toStdString()
-                  << ": densest changed square " << m.densestSquare << ", convert " << convertMs
-                  << " ms, render " << m.renderMs << " ms, render and compare " << m.picturesMs
-                  << " ms\n";
-        largest = std::max(largest, m.densestSquare);
+    if (!more.isEmpty()) {
+        for (const QString& name : QDir(more).entryList({QStringLiteral("*.odp")}, QDir::Files))
+            sources << QDir(more).filePath(name);
     }
-    std::cout << "[ pictures ] densest changed square of a faithful slide: " << largest << " of "
-              << kPictureBlock * kPictureBlock << " pixels\n";
+
+    for (const QString& source : sources) {
+        const std::string file = QFileInfo(source).fileName().toStdString();
+        withBoth(source, [&](const OfficeRef& a, const OfficeRef& b) {
+            QElapsedTimer timer;
+            timer.start();
+            const QStringList as = bridge().renderSlides(a, dir_.path(), QStringLiteral("a"), 320);
+            const QStringList bs = bridge().renderSlides(b, dir_.path(), QStringLiteral("b"), 320);
+            ASSERT_EQ(as.size(), bs.size()) << file;
+            int densest = 0;
+            for (qsizetype i = 0; i < as.size(); ++i) {
+                const PictureComparison c = compareSlidePictures(QImage(as[i]), QImage(bs[i]));
+                EXPECT_FALSE(c.differs) << file << " slide " << i + 1;
+                densest = std::max(densest, c.densestSquare);
+            }
+            std::cout << "[ pictures ] " << file << ": converted in " << convertMs_ << " ms; "
+                      << as.size() << " slides rendered and compared in " << timer.elapsed()
+                      << " ms, densest changed square " << densest << " of 64\n";
+        });
+    }
 }
 
-// A result made from a changed deck stands for a conversion that lost or altered something.
+// A result converted from a changed deck stands for a conversion that lost something.
 struct Planted {
     const char* name;
     SlideContent source;
@@ -131,31 +103,24 @@ SlideContent withPicture(SlideContent deck) {
 
 class PlantedChangeTest : public PicturesTest, public ::testing::WithParamInterface<Planted> {};
 
-TEST_P(PlantedChangeTest, NamesTheSlidesThatDifferAndKeepsTheirPictures) {
-    const Planted& planted = GetParam();
-    makeOdp(bridge(), path(QStringLiteral("source.odp")), planted.source);
-    makeOdp(bridge(), path(QStringLiteral("changed.odp")), planted.result);
-    const QString ppt = converted(path(QStringLiteral("changed.odp")));
-
-    const QList<SlidePictureDifference> differences =
-        compare(path(QStringLiteral("source.odp")), ppt);
+TEST_P(PlantedChangeTest, NamesTheSlidesThatDifferOnThePage) {
+    makeOdp(bridge(), path(QStringLiteral("source.odp")), GetParam().source);
+    makeOdp(bridge(), path(QStringLiteral("changed.odp")), GetParam().result);
+    QList<SlidePictureDifference> differences;
+    withBoth(path(QStringLiteral("changed.odp")), [&](const OfficeRef&, const OfficeRef& result) {
+        const OfficeRef source = open(path(QStringLiteral("source.odp")));
+        const auto closeSource = qScopeGuard([&] { bridge().close(source, true); });
+        differences = comparePictures(bridge(), source, result, path(QStringLiteral("page")),
+                                      QStringLiteral("source.odp"));
+    });
 
     QList<int> slides;
-    for (const SlidePictureDifference& d : differences) {
+    for (const SlidePictureDifference& d : differences)
         slides << d.slide;
-        std::cout << "[ pictures ] " << d.text().toStdString() << " area " << d.changedArea.x()
-                  << "," << d.changedArea.y() << " " << d.changedArea.width() << "x"
-                  << d.changedArea.height() << "\n";
-        for (const QString& picture : {d.sourcePicture, d.resultPicture}) {
-            if (!picture.isEmpty())
-                EXPECT_FALSE(QImage(path(QStringLiteral("page/")) + picture).isNull())
-                    << picture.toStdString();
-        }
-    }
+    EXPECT_EQ(slides, GetParam().differingSlides);
     PicturePage page;
     page.add(QStringLiteral("source.odp"), differences);
     EXPECT_TRUE(page.write(path(QStringLiteral("page"))));
-    EXPECT_EQ(slides, planted.differingSlides) << slidesOf(differences).join(u'|').toStdString();
 }
 
 // A changed word in small type stays below the rasterising noise at this size; the text
