@@ -20,6 +20,7 @@
 #include "app/clearliststeps.h"
 #include "app/joblistview.h"
 #include "app/outputoptions.h"
+#include "app/passwordquestions.h"
 #include "app/startupsteps.h"
 #include "app/twips.h"
 #include "common/apptitle.h"
@@ -128,6 +129,7 @@ MainWindow::MainWindow(const WindowServices& services, QWidget* parent)
         return offices;
     };
     batchRun_->onNotice = [this](const QString& text) { diagnostics_(text); };
+    askPasswordsThrough(*batchRun_, services.dialogs);
     buildControls();
     connectHandlers();
     // The window first shows in the middle of the screen.

@@ -109,6 +109,13 @@ QString QtDialogs::inputBox(const QString& prompt, const QString& caption,
     return ok ? answer : QString();
 }
 
+QString QtDialogs::passwordBox(const QString& prompt, const QString& caption) {
+    bool ok = false;
+    const QString answer = QInputDialog::getText(owner_, caption, toDisplayLineBreaks(prompt),
+                                                 QLineEdit::Password, QString(), &ok);
+    return ok ? answer : QString();
+}
+
 QStringList QtDialogs::nameFilters(const QString& filter) {
     const QStringList parts = filter.split(QLatin1Char('|'));
     QStringList filters;

@@ -22,6 +22,7 @@ class QtDialogs : public Dialogs {
                          MsgIcon icon) override;
     QString inputBox(const QString& prompt, const QString& caption,
                      const QString& defaultAnswer) override;
+    QString passwordBox(const QString& prompt, const QString& caption) override;
     QString openFileDialog(const OpenFileRequest& request) override;
     QString browseForFolder(const QString& title, const QString& initialFolder) override;
 

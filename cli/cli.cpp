@@ -10,10 +10,12 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "cli/cliinputs.h"
 #include "cli/console.h"
 #include "cli/liveprogress.h"
+#include "cli/passwordfile.h"
 #include "common/files.h"
 #include "common/lines.h"
 #include "common/platform/resourcelimits.h"
@@ -262,6 +264,8 @@ class ConvertCommand {
              folder_});
         ConsoleDialogs dialogs(results_, err_, {runtext::kDone}, a_.quiet);
         BatchRun run(jobs_, view, pool_, dialogs, reporter_, files_);
+        run.passwords = passwords_;
+        run.saveUnprotected = a_.allowUnprotected;
         if (const auto exit = settleEarly(run))
             return *exit;
         QList<int> offices;
@@ -278,6 +282,15 @@ class ConvertCommand {
         if (a_.undecodable.contains(a_.outputDir)) {
             writeProblem(err_, a_.outputDir, kUndecodableName);
             return exitcode::kUsage;
+        }
+        if (!a_.passwordFile.isEmpty()) {
+            QString why;
+            const std::optional<QStringList> passwords = readPasswordFile(a_.passwordFile, &why);
+            if (!passwords) {
+                writeProblem(err_, a_.passwordFile, why);
+                return exitcode::kUsage;
+            }
+            passwords_ = *passwords;
         }
         if (!addCommandLinePaths(a_, jobs_, reporter_, files_, err_, skips_))
             return exitcode::kUsage;
@@ -341,8 +354,14 @@ class ConvertCommand {
                                 .arg(index)
                                 .arg(count));
         };
+        run.onFileProtected = [this](int, const QString&, const QString& cause) {
+            protectedCause_ = cause;
+        };
         run.onFileFinished = [this](int index, const QString& source, bool converted) {
-            const QString failure = reporter_.fileFinished(source);
+            QString failure = reporter_.fileFinished(source);
+            // The report names a password's failure by its kind, for scripts to sort on.
+            if (const QString cause = std::exchange(protectedCause_, QString()); !cause.isEmpty())
+                failure = cause;
             if (live_)
                 live_->fileFinished(index);
             if (!report_.isOpen())
@@ -389,6 +408,8 @@ class ConvertCommand {
     int upToDate_ = 0;
     double fileSeconds_ = 0;
     LiveProgress* live_;
+    QStringList passwords_;
+    QString protectedCause_;
 };
 
 }  // namespace

@@ -83,6 +83,16 @@ struct ConvertOptions {
                        "then carries nothing else): source, target, status (converted, failed, "
                        "up-to-date, skipped), cause, seconds, host."),
         QStringLiteral("FILE")};
+    QCommandLineOption passwordFile{
+        QStringLiteral("password-file"),
+        QStringLiteral("Try each line of FILE as the password of every password-protected file, "
+                       "in order (- for standard input). Without it such files fail."),
+        QStringLiteral("FILE")};
+    QCommandLineOption allowUnprotected{
+        QStringLiteral("allow-unprotected"),
+        QStringLiteral("Save the results of password-protected files without a password, which "
+                       "LibreOffice cannot give a PowerPoint 97 file; without it they are not "
+                       "converted.")};
     QCommandLineOption timings{QStringLiteral("timings"),
                                QStringLiteral("Print how long each file took and how much of it "
                                               "the office spent loading and saving (on "
@@ -98,7 +108,8 @@ struct ConvertOptions {
 
     void addTo(QCommandLineParser& parser) const {
         parser.addOptions({outputDir, extension, timeout, jobs, restartAfter, office, shard, update,
-                           report, timings, quiet, verbose, help, version});
+                           report, passwordFile, allowUnprotected, timings, quiet, verbose, help,
+                           version});
         parser.addPositionalArgument(
             QStringLiteral("PATH"),
             QStringLiteral("A file to convert, or a folder whose files of the extension, in it "
@@ -161,7 +172,7 @@ std::optional<QString> takeTexts(const QCommandLineParser& parser, const Convert
                                  ConvertArguments& c) {
     for (const auto& [option, into] :
          {std::pair{&o.outputDir, &c.outputDir}, std::pair{&o.extension, &c.extension},
-          std::pair{&o.report, &c.reportPath}}) {
+          std::pair{&o.report, &c.reportPath}, std::pair{&o.passwordFile, &c.passwordFile}}) {
         if (!parser.isSet(*option))
             continue;
         *into = parser.value(*option);
@@ -220,6 +231,7 @@ ParsedCommandLine parseConvert(const QStringList& arguments) {
     c.verbose = parser.isSet(o.verbose);
     c.timings = parser.isSet(o.timings);
     c.update = parser.isSet(o.update);
+    c.allowUnprotected = parser.isSet(o.allowUnprotected);
     c.paths = parser.positionalArguments();
     if (auto error = takeTexts(parser, o, c))
         return usageError(*error);

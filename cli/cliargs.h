@@ -46,6 +46,11 @@ struct ConvertArguments {
     bool update = false;
     // Where one JSON line per file goes ("-": standard output); empty: no report.
     QString reportPath;
+    // A file of passwords, one a line, tried on every protected file ("-": standard input);
+    // empty: none. The passwords themselves never come as arguments.
+    QString passwordFile;
+    // Protected files opened with a password may be saved without one.
+    bool allowUnprotected = false;
     // The arguments that were not valid UTF-8, as decodeArguments shows them.
     QStringList undecodable;
 };

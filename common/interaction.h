@@ -48,6 +48,12 @@ class Dialogs {
     // The chosen folder, or empty text when cancelled.
     virtual QString browseForFolder(const QString& title, const QString& initialFolder) = 0;
 
+    // The input box with its text hidden as typed, for a password; empty text when cancelled.
+    // Where no such box is offered, the plain one.
+    virtual QString passwordBox(const QString& prompt, const QString& caption) {
+        return inputBox(prompt, caption, QString());
+    }
+
     // A message box captioned with the application title.
     MsgAnswer message(const QString& text, MsgButtons buttons = MsgButtons::Ok,
                       MsgIcon icon = MsgIcon::None);

@@ -6,9 +6,11 @@
 #include <QChar>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "common/paths.h"
@@ -37,6 +39,9 @@ inline const QString kDone = QStringLiteral("Done.");
 inline const QString kProcessing = QStringLiteral("Processing: ");
 inline const QString kProgressRest = QStringLiteral("Progress Bar");
 }  // namespace runtext
+
+// How many times askPassword is asked for one file at most.
+inline constexpr int kPasswordAsks = 3;
 
 // Begins the line that says an office was left out, followed by the reason.
 inline const QString kOfficeLeftOut =
@@ -114,6 +119,24 @@ class BatchRun {
         onFileTimed;
     // A message that concerns no single file, such as an office that had to be left out.
     std::function<void(const QString& text)> onNotice;
+
+    // Given in order to every file that asks for a password as it opens.
+    QStringList passwords;
+    // Whether a protected file that opened may be saved without its password; the office's
+    // PowerPoint 97 export cannot keep it.
+    bool saveUnprotected = false;
+    // Asked when a file asks for a password that `passwords` do not give, up to
+    // kPasswordAsks times for it: the next password to try, or none (or an empty one) to leave
+    // it unconverted. `wrong`: the last one given did not open it. The file is then tried again
+    // with it; the other offices go on converting meanwhile.
+    std::function<std::optional<QString>(const QString& source, bool wrong)> askPassword;
+    // Asked once in a run, before the first password, unless saveUnprotected is set: whether
+    // protected files may be saved without their password (`source` is the first that asked).
+    // No leaves them unconverted.
+    std::function<bool(const QString& source)> allowUnprotected;
+    // As a file ends unconverted because of its password, just before onFileFinished: the
+    // cause in a report's words.
+    std::function<void(int number, const QString& source, const QString& cause)> onFileProtected;
 
   private:
     struct Files;

@@ -30,6 +30,16 @@ QString withCause(const QString& message, const QString& cause) {
     return cause.isEmpty() ? message : message + QLatin1Char(' ') + cause;
 }
 
+// A locked source's cause, with how many passwords it was given.
+QString lockedCause(const DocumentPasswords& passwords) {
+    const QString cause = QStringLiteral("password-protected");
+    if (passwords.given == 0)
+        return cause;
+    if (passwords.given == 1)
+        return cause + QStringLiteral(" (the password did not open it)");
+    return cause + QStringLiteral(" (none of the %1 passwords opened it)").arg(passwords.given);
+}
+
 }  // namespace
 
 FileSlots::FileSlots() = default;
@@ -114,9 +124,11 @@ void FileSteps::openDocument(GuardedProcedure& g, FileSlots& s, OfficeBridge& br
     g.step(ConvertStep::LoadDocument, [&] {
         refuseEmptySource(s.source);
         s.sourceTime = files_.modificationTime(s.source);
+        s.passwords.asked = false;
+        s.passwords.given = 0;
         try {
-            s.document =
-                officecalls::loadHidden(bridge, s.desktop, fileUrlFromPath(s.source, separator_));
+            s.document = officecalls::loadHidden(
+                bridge, s.desktop, fileUrlFromPath(s.source, separator_), s.passwords);
         } catch (const OfficeUnavailableError&) {
             throw;
         } catch (const AppError&) {
@@ -124,9 +136,14 @@ void FileSteps::openDocument(GuardedProcedure& g, FileSlots& s, OfficeBridge& br
             refuseMissingSource(s.source);
             throw;
         }
+        s.locked = s.passwords.lockedOut(s.document);
+        if (s.locked) {
+            s.protectionCause = lockedCause(s.passwords);
+            throw AppError(QStringLiteral("%1 is %2.").arg(quoted(s.source), s.protectionCause));
+        }
         if (!s.document) {
             throw OfficeError(QStringLiteral("The office could not open %1; the file may be "
-                                             "damaged, password-protected or not a presentation.")
+                                             "damaged or not a presentation.")
                                   .arg(quoted(s.source)));
         }
     });
@@ -188,6 +205,19 @@ void FileSteps::prepareSave(GuardedProcedure& g, FileSlots& s, OfficeBridge& bri
            [&] { s.saveProperties[2] = officecalls::selectionOnly(bridge); });
 }
 
+void FileSteps::refuseUnprotected(FileSlots& s) {
+    // The office's PowerPoint 97 export writes no password, whatever it is given: a result
+    // would silently drop the source's protection.
+    if (!s.passwords.asked || s.saveUnprotected)
+        return;
+    s.protectionCause =
+        QStringLiteral("password-protected (its result could not keep the password)");
+    throw AppError(QStringLiteral("%1 is password-protected and was not converted: LibreOffice "
+                                  "cannot give a PowerPoint 97 file a password, and saving it "
+                                  "without one was not allowed.")
+                       .arg(quoted(s.source)));
+}
+
 void FileSteps::refuseOverwrites(const FileSlots& s) {
     const QString& target = s.outputPath;
     if (files_.sameFile(s.source, target)) {
@@ -226,6 +256,7 @@ void FileSteps::saveAndVerify(FileSlots& s, OfficeBridge& bridge) {
     // With neither output option chosen no path was planned; there is no folder to blame.
     if (s.outputPath.isEmpty())
         throw AppError(runtext::kNoOutputChosen.arg(quoted(s.source)));
+    refuseUnprotected(s);
     refuseOverwrites(s);
     PropertyList save = saveProperties(s);
     try {

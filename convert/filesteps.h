@@ -48,6 +48,15 @@ struct FileSlots {
     // The source's modification time as the office began to read it.
     std::optional<FileTime> sourceTime;
     bool converted = false;
+    // Given to the document should it ask for one as it opens; what came of them.
+    DocumentPasswords passwords;
+    // The result of a protected source may be saved without a password, which the office's
+    // PowerPoint 97 export cannot write.
+    bool saveUnprotected = false;
+    // The source asked for a password and none given opened it.
+    bool locked = false;
+    // Why the file failed for its password, in a report's words; empty when it did not.
+    QString protectionCause;
 };
 
 // One file's steps, 110 to 166, written once. The run calls them in three parts: the first
@@ -87,6 +96,7 @@ class FileSteps {
     void refuseMissingSource(const QString& source);
     void refuseEmptySource(const QString& source);
     void refuseOverwrites(const FileSlots& s);
+    static void refuseUnprotected(FileSlots& s);
     static PropertyList saveProperties(const FileSlots& s);
     // Has the office save into a fresh private folder; the path of the file it wrote.
     QString saveIntoPrivateFolder(FileSlots& s, OfficeBridge& bridge, PropertyList& save);

@@ -47,6 +47,14 @@ OfficeRef ForwardingBridge::doLoadComponentFromURL(OfficeObject& desktop, const 
         inner_.loadComponentFromURL(unwrap(desktop), url, targetFrameName, searchFlags, arguments));
 }
 
+OfficeRef ForwardingBridge::doLoadWithPasswords(OfficeObject& desktop, const QString& url,
+                                                const QString& targetFrameName, qint16 searchFlags,
+                                                const PropertyList& arguments,
+                                                DocumentPasswords& passwords) {
+    return wrap(inner_.loadComponentFromURL(unwrap(desktop), url, targetFrameName, searchFlags,
+                                            arguments, passwords));
+}
+
 OfficeRef ForwardingBridge::doGetCurrentController(OfficeObject& document) {
     return wrap(inner_.getCurrentController(unwrap(document)));
 }

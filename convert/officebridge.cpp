@@ -36,6 +36,20 @@ OfficeRef OfficeBridge::loadComponentFromURL(const OfficeRef& desktop, const QSt
                                   searchFlags, arguments);
 }
 
+OfficeRef OfficeBridge::loadComponentFromURL(const OfficeRef& desktop, const QString& url,
+                                             const QString& targetFrameName, qint16 searchFlags,
+                                             const PropertyList& arguments,
+                                             DocumentPasswords& passwords) {
+    return doLoadWithPasswords(require(desktop, "loadComponentFromURL"), url, targetFrameName,
+                               searchFlags, arguments, passwords);
+}
+
+OfficeRef OfficeBridge::doLoadWithPasswords(OfficeObject& desktop, const QString& url,
+                                            const QString& targetFrameName, qint16 searchFlags,
+                                            const PropertyList& arguments, DocumentPasswords&) {
+    return doLoadComponentFromURL(desktop, url, targetFrameName, searchFlags, arguments);
+}
+
 OfficeRef OfficeBridge::getCurrentController(const OfficeRef& document) {
     return doGetCurrentController(require(document, "getCurrentController"));
 }

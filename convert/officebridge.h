@@ -42,6 +42,17 @@ struct PropertyValue {
 };
 using PropertyList = QList<PropertyValue>;
 
+// The passwords a load may give a document that asks for one while it opens, and what came of
+// it. The office is never left waiting for a person: once these are used up it is told no.
+struct DocumentPasswords {
+    QStringList toTry;   // given in order, one each time the document asks
+    bool asked = false;  // the document asked for a password
+    int given = 0;       // how many of toTry it was given
+
+    // Protected, and none of the passwords (if any) opened it.
+    bool lockedOut(const OfficeRef& document) const { return asked && !document; }
+};
+
 // The office's DispatchResultState values.
 enum class DispatchState { Failure = 0, Success = 1, DontKnow = 2 };
 
@@ -73,6 +84,10 @@ class OfficeBridge {
     OfficeRef loadComponentFromURL(const OfficeRef& desktop, const QString& url,
                                    const QString& targetFrameName, qint16 searchFlags,
                                    const PropertyList& arguments);
+    // The same for a document that may ask for a password while it opens.
+    OfficeRef loadComponentFromURL(const OfficeRef& desktop, const QString& url,
+                                   const QString& targetFrameName, qint16 searchFlags,
+                                   const PropertyList& arguments, DocumentPasswords& passwords);
     OfficeRef getCurrentController(const OfficeRef& document);
     OfficeRef getFrame(const OfficeRef& controller);
     DispatchResult executeDispatch(const OfficeRef& dispatchHelper, const OfficeRef& frame,
@@ -110,6 +125,11 @@ class OfficeBridge {
     virtual bool doHasExportFilter(const QString& filterName) = 0;
     virtual QStringList doRenderSlides(OfficeObject& document, const QString& folder,
                                        const QString& baseName, int pixelWidth) = 0;
+    // A bridge that cannot answer a password request loads as without passwords.
+    virtual OfficeRef doLoadWithPasswords(OfficeObject& desktop, const QString& url,
+                                          const QString& targetFrameName, qint16 searchFlags,
+                                          const PropertyList& arguments,
+                                          DocumentPasswords& passwords);
 };
 
 // A new property value from a service manager of its own, with its two members set.

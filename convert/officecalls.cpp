@@ -14,6 +14,12 @@ OfficeRef loadHidden(OfficeBridge& bridge, const OfficeRef& desktop, const QStri
     return bridge.loadComponentFromURL(desktop, url, QStringLiteral("_blank"), 0, load);
 }
 
+OfficeRef loadHidden(OfficeBridge& bridge, const OfficeRef& desktop, const QString& url,
+                     DocumentPasswords& passwords) {
+    const PropertyList load{MakePropertyValue(bridge, QStringLiteral("Hidden"), true)};
+    return bridge.loadComponentFromURL(desktop, url, QStringLiteral("_blank"), 0, load, passwords);
+}
+
 PropertyValue targetUrl(OfficeBridge& bridge, const QString& url) {
     return MakePropertyValue(bridge, kUrl, url);
 }

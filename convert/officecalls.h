@@ -15,6 +15,9 @@ inline const QString kPowerPoint97Filter = QStringLiteral("MS PowerPoint 97");
 
 // Opens the file at `url` hidden, in a new frame; an empty reference when the office gives none.
 OfficeRef loadHidden(OfficeBridge& bridge, const OfficeRef& desktop, const QString& url);
+// The same, giving the document `passwords` should it ask for one.
+OfficeRef loadHidden(OfficeBridge& bridge, const OfficeRef& desktop, const QString& url,
+                     DocumentPasswords& passwords);
 
 // The three properties of a save, each made on its own so a failed one can be told apart.
 PropertyValue targetUrl(OfficeBridge& bridge, const QString& url);

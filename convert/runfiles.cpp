@@ -59,6 +59,10 @@ struct Job {
     QString leftOutWhy;
     // The program began to end before the file reached its office.
     bool abandoned = false;
+    // How many of `reports` its first steps made; the rest are its office's.
+    qsizetype startReports = 0;
+    // How many times a password was asked for it.
+    int asked = 0;
 };
 using JobPtr = std::unique_ptr<Job>;
 
@@ -74,6 +78,9 @@ struct BatchRun::Files {
     int nextStartable();
     bool startFile(int index);
     void takeEnded();
+    void requeue(JobPtr job);
+    bool retryWithPassword(Job& job);
+    void feed();
     void showEnded();
     void showFile(Job& job);
     void nameForBar(int index);
@@ -120,6 +127,13 @@ struct BatchRun::Files {
     std::exception_ptr failure_;
     QEventLoop* loop_ = nullptr;
     bool waitInEvents_ = false;
+    // The answer to allowUnprotected, once asked.
+    std::optional<bool> unprotectedAllowed_;
+    // While a password is asked for, offices that come free are given files from the box's
+    // own event loop; a wake during a round asks for another.
+    bool asking_ = false;
+    bool feeding_ = false;
+    bool fedAgain_ = false;
 };
 
 RunSummary BatchRun::runFiles(int count) {
@@ -167,6 +181,8 @@ RunSummary BatchRun::Files::run() {
             wakeup_.drain();
             if (loop_)
                 loop_->quit();
+            else if (asking_)
+                feed();
         });
     }
     for (;;) {
@@ -276,6 +292,9 @@ bool BatchRun::Files::startFile(int index) {
     GuardedProcedure g(reports, location::kConvert);
     job->toOffice = run_.steps_.start(g, job->file, index, showing);
     job->reports = std::move(reports.reports);
+    job->startReports = job->reports.size();
+    job->file.passwords.toTry = run_.passwords;
+    job->file.saveUnprotected = run_.saveUnprotected;
     if (!job->toOffice) {
         ended_[index] = std::move(job);
         return false;
@@ -313,12 +332,14 @@ void BatchRun::Files::takeEnded() {
             if (run_.onNotice && !ending())
                 run_.onNotice(kOfficeLeftOut + job->leftOutWhy);
             job->leftOut = false;
-            // Back in its place among the started files, so the list order holds.
-            std::lock_guard lock(mutex_);
-            const auto at = std::find_if(ready_.begin(), ready_.end(),
-                                         [&](const JobPtr& j) { return j->index > job->index; });
-            ready_.insert(at, std::move(job));
-            changed_.notify_all();
+            requeue(std::move(job));
+            continue;
+        }
+        // Asked here, on the starting thread, never from the wake-up callback, which during
+        // the box only starts files (feed): no question comes twice at once, and no file is
+        // shown before the one asked about.
+        if (retryWithPassword(*job)) {
+            requeue(std::move(job));
             continue;
         }
         for (const QString& n : job->names)
@@ -334,6 +355,68 @@ void BatchRun::Files::takeEnded() {
             inFlight_.erase(job->index);
         ready_.clear();
     }
+}
+
+// Back in its place among the started files, so the list order holds; it keeps the names it
+// holds.
+void BatchRun::Files::requeue(JobPtr job) {
+    {
+        std::lock_guard lock(mutex_);
+        const auto at = std::find_if(ready_.begin(), ready_.end(),
+                                     [&](const JobPtr& j) { return j->index > job->index; });
+        ready_.insert(at, std::move(job));
+    }
+    changed_.notify_all();
+}
+
+// Asks for a password for a file no password opened; true when it is to be tried with one.
+bool BatchRun::Files::retryWithPassword(Job& job) {
+    FileSlots& s = job.file;
+    if (!s.locked || job.failure || job.abandoned || ending() || !run_.askPassword ||
+        job.asked >= kPasswordAsks) {
+        return false;
+    }
+    if (!s.saveUnprotected && unprotectedAllowed_ == false)
+        return false;
+    asking_ = true;
+    struct AskingNow {
+        bool& asking;
+        ~AskingNow() { asking = false; }
+    } askingNow{asking_};
+    feed();
+    if (!s.saveUnprotected && !unprotectedAllowed_) {
+        unprotectedAllowed_ = run_.allowUnprotected && run_.allowUnprotected(s.source);
+        if (!*unprotectedAllowed_)
+            return false;
+    }
+    const std::optional<QString> password = run_.askPassword(s.source, job.asked > 0);
+    ++job.asked;
+    if (!password || password->isEmpty() || ending())
+        return false;
+    s.passwords = DocumentPasswords{{*password}};
+    s.saveUnprotected = true;
+    s.locked = false;
+    s.protectionCause.clear();
+    // The failed attempt's reports go; those of the file's first steps stay.
+    job.reports.resize(job.startReports);
+    return true;
+}
+
+// Starts files for the offices that are free while the run waits for the user. With one office
+// the run waits, so every file keeps the order of a plain loop.
+void BatchRun::Files::feed() {
+    if (!several_)
+        return;
+    if (feeding_) {
+        fedAgain_ = true;
+        return;
+    }
+    feeding_ = true;
+    do {
+        fedAgain_ = false;
+        deal();
+    } while (fedAgain_ && !ending());
+    feeding_ = false;
 }
 
 // Shows the ended files in list order: each file's reports as one block, then its last step.
@@ -380,6 +463,8 @@ void BatchRun::Files::showFile(Job& job) {
         if (named_ == job.index && !inFlight_.empty())
             nameForBar(*inFlight_.begin());
     }
+    if (!job.file.converted && !job.file.protectionCause.isEmpty() && run_.onFileProtected)
+        run_.onFileProtected(job.number, job.file.source, job.file.protectionCause);
     if (job.toOffice && run_.onFileTimed)
         run_.onFileTimed(job.number, job.file.source, job.seconds, job.officeSeconds);
     if (run_.onFileFinished)

@@ -14,6 +14,16 @@ OfficeRef TimingBridge::doLoadComponentFromURL(OfficeObject& desktop, const QStr
     });
 }
 
+OfficeRef TimingBridge::doLoadWithPasswords(OfficeObject& desktop, const QString& url,
+                                            const QString& targetFrameName, qint16 searchFlags,
+                                            const PropertyList& arguments,
+                                            DocumentPasswords& passwords) {
+    return timed([&] {
+        return ForwardingBridge::doLoadWithPasswords(desktop, url, targetFrameName, searchFlags,
+                                                     arguments, passwords);
+    });
+}
+
 DispatchResult TimingBridge::doExecuteDispatch(OfficeObject& dispatchHelper, OfficeObject& frame,
                                                const QString& command,
                                                const QString& targetFrameName, qint16 searchFlags,

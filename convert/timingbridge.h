@@ -22,6 +22,10 @@ class TimingBridge : public ForwardingBridge {
     OfficeRef doLoadComponentFromURL(OfficeObject& desktop, const QString& url,
                                      const QString& targetFrameName, qint16 searchFlags,
                                      const PropertyList& arguments) override;
+    OfficeRef doLoadWithPasswords(OfficeObject& desktop, const QString& url,
+                                  const QString& targetFrameName, qint16 searchFlags,
+                                  const PropertyList& arguments,
+                                  DocumentPasswords& passwords) override;
     DispatchResult doExecuteDispatch(OfficeObject& dispatchHelper, OfficeObject& frame,
                                      const QString& command, const QString& targetFrameName,
                                      qint16 searchFlags, const PropertyList& arguments) override;

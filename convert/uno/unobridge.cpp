@@ -19,8 +19,10 @@
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
+#include <rtl/ref.hxx>
 
 #include "convert/fileurl.h"
+#include "convert/uno/loadinteraction.h"
 #include "convert/uno/officesession.h"
 #include "convert/uno/unovalues.h"
 
@@ -120,13 +122,31 @@ PropertyValue UnoBridge::doBridgeGetStruct(OfficeObject& serviceManager, const Q
 OfficeRef UnoBridge::doLoadComponentFromURL(OfficeObject& desktop, const QString& url,
                                             const QString& targetFrameName, qint16 searchFlags,
                                             const PropertyList& arguments) {
-    const auto properties = toPropertySequence(arguments);
+    DocumentPasswords none;
+    return doLoadWithPasswords(desktop, url, targetFrameName, searchFlags, arguments, none);
+}
+
+OfficeRef UnoBridge::doLoadWithPasswords(OfficeObject& desktop, const QString& url,
+                                         const QString& targetFrameName, qint16 searchFlags,
+                                         const PropertyList& arguments,
+                                         DocumentPasswords& passwords) {
+    auto properties = toPropertySequence(arguments);
+    // Every load answers the office's questions itself: a headless office asked for a
+    // password by no handler fails the load without saying why.
+    const rtl::Reference<LoadInteraction> interaction(new LoadInteraction(passwords.toTry));
+    const sal_Int32 count = properties.getLength();
+    properties.realloc(count + 1);
+    properties.getArray()[count] = css::beans::PropertyValue(
+        "InteractionHandler", 0,
+        css::uno::Any(Reference<css::task::XInteractionHandler>(interaction.get())),
+        css::beans::PropertyState_DIRECT_VALUE);
     OfficeRef document;
     session_->call([&] {
         const auto loader = require<css::frame::XComponentLoader>(desktop, "loadComponentFromURL");
         document = wrap(loader->loadComponentFromURL(toOUString(url), toOUString(targetFrameName),
                                                      searchFlags, properties));
     });
+    interaction->tell(passwords);
     return document;
 }
 

@@ -54,6 +54,10 @@ class UnoBridge : public OfficeBridge {
     bool doHasExportFilter(const QString& filterName) override;
     QStringList doRenderSlides(OfficeObject& document, const QString& folder,
                                const QString& baseName, int pixelWidth) override;
+    OfficeRef doLoadWithPasswords(OfficeObject& desktop, const QString& url,
+                                  const QString& targetFrameName, qint16 searchFlags,
+                                  const PropertyList& arguments,
+                                  DocumentPasswords& passwords) override;
 
   private:
     std::unique_ptr<uno_detail::OfficeSession> session_;

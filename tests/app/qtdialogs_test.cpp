@@ -80,6 +80,19 @@ TEST(QtDialogs, InputBoxGivesTheTypedTextOrEmptyOnCancel) {
               QString());
 }
 
+TEST(QtDialogs, PasswordBoxHidesWhatIsTyped) {
+    QtDialogs dialogs;
+    whenModalAppears([](QWidget* modal) {
+        auto* input = qobject_cast<QInputDialog*>(modal);
+        ASSERT_NE(input, nullptr);
+        EXPECT_EQ(input->textEchoMode(), QLineEdit::Password);
+        input->setTextValue(QStringLiteral("s3cret"));
+        input->accept();
+    });
+    EXPECT_EQ(dialogs.passwordBox(QStringLiteral("Password:"), QStringLiteral("Slatemere")),
+              QStringLiteral("s3cret"));
+}
+
 struct FilterCase {
     const char* filter;
     QStringList expected;

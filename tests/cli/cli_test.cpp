@@ -86,6 +86,10 @@ INSTANTIATE_TEST_SUITE_P(
                   Kind::UsageError,
                   "--office"},
         ParseCase{"FlagWithAValue", {"convert", "--quiet=no", "a"}, Kind::UsageError, "--quiet"},
+        ParseCase{"EmptyPasswordFile",
+                  {"convert", "--password-file=", "a"},
+                  Kind::UsageError,
+                  "--password-file"},
         ParseCase{"QuietAndVerbose", {"convert", "-q", "-v", "a"}, Kind::UsageError, "--verbose"},
         ParseCase{"QuietAndVerboseTogether", {"convert", "-qv", "a"}, Kind::UsageError, "--quiet"},
         ParseCase{
@@ -99,9 +103,26 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ParseTest, TakesEveryOptionInBothSpellings) {
-    const ParsedCommandLine a = parseCommandLine(
-        {"convert", "-o", "out", "-e", "*", "--timeout", "30", "--office", "pipe,name=x;urp;",
-         "--office=y", "--restart-after", "0", "-q", "--timings", "a.odp", "--", "-b.odp"});
+    const ParsedCommandLine a = parseCommandLine({"convert",
+                                                  "-o",
+                                                  "out",
+                                                  "-e",
+                                                  "*",
+                                                  "--timeout",
+                                                  "30",
+                                                  "--office",
+                                                  "pipe,name=x;urp;",
+                                                  "--office=y",
+                                                  "--restart-after",
+                                                  "0",
+                                                  "-q",
+                                                  "--timings",
+                                                  "--password-file",
+                                                  "-",
+                                                  "--allow-unprotected",
+                                                  "a.odp",
+                                                  "--",
+                                                  "-b.odp"});
     ASSERT_EQ(a.kind, Kind::Convert);
     EXPECT_EQ(a.convert.outputDir, QStringLiteral("out"));
     EXPECT_EQ(a.convert.extension, QStringLiteral("*"));
@@ -110,6 +131,8 @@ TEST(ParseTest, TakesEveryOptionInBothSpellings) {
     EXPECT_EQ(a.convert.restartAfter, 0);
     EXPECT_TRUE(a.convert.quiet);
     EXPECT_TRUE(a.convert.timings);
+    EXPECT_EQ(a.convert.passwordFile, QStringLiteral("-"));
+    EXPECT_TRUE(a.convert.allowUnprotected);
     EXPECT_EQ(a.convert.paths, (QStringList{"a.odp", "-b.odp"}));
 
     const ParsedCommandLine b =

@@ -254,6 +254,33 @@ OfficeRef FakeBridge::doLoadComponentFromURL(OfficeObject& desktop, const QStrin
     return document;
 }
 
+OfficeRef FakeBridge::doLoadWithPasswords(OfficeObject& desktop, const QString& url,
+                                          const QString& targetFrameName, qint16 searchFlags,
+                                          const PropertyList& arguments,
+                                          DocumentPasswords& passwords) {
+    QString password;
+    for (auto it = passwordOf.cbegin(); it != passwordOf.cend(); ++it) {
+        if (url.contains(it.key()))
+            password = it.value();
+    }
+    if (password.isEmpty())
+        return doLoadComponentFromURL(desktop, url, targetFrameName, searchFlags, arguments);
+    passwords.asked = true;
+    for (const QString& tried : passwords.toTry) {
+        ++passwords.given;
+        if (tried == password)
+            return doLoadComponentFromURL(desktop, url, targetFrameName, searchFlags, arguments);
+    }
+    // Refused, as the office's load is when the password request is answered "no".
+    Call call{QStringLiteral("loadComponentFromURL"),
+              {url, targetFrameName, QString::number(searchFlags), describe(arguments)},
+              static_cast<Object&>(desktop).label,
+              url,
+              {}};
+    begin(call);
+    return {};
+}
+
 OfficeRef FakeBridge::doGetCurrentController(OfficeObject& document) {
     return objectOf(QStringLiteral("getCurrentController"), document, QStringLiteral("controller"));
 }

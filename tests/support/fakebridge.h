@@ -83,6 +83,9 @@ class FakeBridge : public OfficeBridge {
     // What the slides of each document show, by its URL: per slide, black boxes on a white
     // 400 by 300 page. A document not listed has one blank slide.
     QHash<QString, QList<QList<QRect>>> slideBoxes;
+    // Documents that ask for a password as they open: a part of their URL, and the password
+    // that opens them. Set before the calls begin.
+    QHash<QString, QString> passwordOf;
     // Runs before each call is carried out, to act as the user or the office would meanwhile.
     std::function<void(const Call&)> onCall;
 
@@ -109,6 +112,10 @@ class FakeBridge : public OfficeBridge {
     bool doHasExportFilter(const QString& filterName) override;
     QStringList doRenderSlides(OfficeObject& document, const QString& folder,
                                const QString& baseName, int pixelWidth) override;
+    OfficeRef doLoadWithPasswords(OfficeObject& desktop, const QString& url,
+                                  const QString& targetFrameName, qint16 searchFlags,
+                                  const PropertyList& arguments,
+                                  DocumentPasswords& passwords) override;
 
   private:
     class Object;

@@ -109,7 +109,8 @@ bool writeFlatPresentation(const QString& path, const SlideContent& deck, QStrin
 }
 
 DispatchResult saveThroughOffice(OfficeBridge& bridge, const QString& sourcePath,
-                                 const QString& targetPath, const QString& filterName) {
+                                 const QString& targetPath, const QString& filterName,
+                                 const QString& password) {
     const OfficeRef serviceManager = bridge.obtainServiceManager();
     const OfficeRef desktop = bridge.createInstance(serviceManager, kDesktopService);
     const OfficeRef document =
@@ -120,24 +121,26 @@ DispatchResult saveThroughOffice(OfficeBridge& bridge, const QString& sourcePath
     const OfficeRef helper = bridge.createInstance(serviceManager, kDispatchHelperService);
     const OfficeRef controller = bridge.getCurrentController(document);
     const OfficeRef frame = bridge.getFrame(bridge.getCurrentController(document));
-    const PropertyList save{
-        MakePropertyValue(bridge, QStringLiteral("URL"), fileUrlFromPath(targetPath)),
-        MakePropertyValue(bridge, QStringLiteral("FilterName"), filterName),
-        MakePropertyValue(bridge, QStringLiteral("SelectionOnly"), true)};
+    PropertyList save{MakePropertyValue(bridge, QStringLiteral("URL"), fileUrlFromPath(targetPath)),
+                      MakePropertyValue(bridge, QStringLiteral("FilterName"), filterName),
+                      MakePropertyValue(bridge, QStringLiteral("SelectionOnly"), true)};
+    if (!password.isEmpty())
+        save << MakePropertyValue(bridge, QStringLiteral("Password"), password);
     const DispatchResult result =
         bridge.executeDispatch(helper, frame, QStringLiteral(".uno:SaveAs"), QString(), 0, save);
     bridge.close(document, true);
     return result;
 }
 
-void makeOdp(OfficeBridge& bridge, const QString& targetPath, const SlideContent& deck) {
+void makeOdp(OfficeBridge& bridge, const QString& targetPath, const SlideContent& deck,
+             const QString& password) {
     const QString flat = targetPath + QStringLiteral(".source.fodp");
     QString why;
     if (!writeFlatPresentation(flat, deck, &why))
         throw OfficeError(why);
     DispatchResult result;
     try {
-        result = saveThroughOffice(bridge, flat, targetPath, QStringLiteral("impress8"));
+        result = saveThroughOffice(bridge, flat, targetPath, QStringLiteral("impress8"), password);
     } catch (...) {
         QFile::remove(flat);
         throw;

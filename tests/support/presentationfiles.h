@@ -31,11 +31,15 @@ bool writeFlatPresentation(const QString& path, const SlideContent& deck, QStrin
 // ".uno:SaveAs", in the call order the program's run uses (service manager, desktop, load,
 // dispatch helper, controller, frame, the three save properties, dispatch, close). Paths are
 // native; the URLs are encoded. Throws OfficeError when a call fails or no document loads.
+// With a password the result is saved protected by it, where the filter can.
 DispatchResult saveThroughOffice(OfficeBridge& bridge, const QString& sourcePath,
-                                 const QString& targetPath, const QString& filterName);
+                                 const QString& targetPath, const QString& filterName,
+                                 const QString& password = {});
 
 // Writes a real .odp at `targetPath`: the deck as a flat presentation beside it, converted with
 // the "impress8" filter, then removed. Throws OfficeError when the office does not save it.
-void makeOdp(OfficeBridge& bridge, const QString& targetPath, const SlideContent& deck);
+// With a password the .odp is protected by it.
+void makeOdp(OfficeBridge& bridge, const QString& targetPath, const SlideContent& deck,
+             const QString& password = {});
 
 }  // namespace slate::testing
