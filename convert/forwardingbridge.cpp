@@ -85,4 +85,9 @@ PresentationDigest ForwardingBridge::doDescribePresentation(OfficeObject& docume
     return inner_.describePresentation(unwrap(document), reading);
 }
 
+QStringList ForwardingBridge::doRenderSlides(OfficeObject& document, const QString& folder,
+                                             const QString& baseName, int pixelWidth) {
+    return inner_.renderSlides(unwrap(document), folder, baseName, pixelWidth);
+}
+
 }  // namespace slate

@@ -80,6 +80,11 @@ PresentationDigest OfficeBridge::describePresentation(const OfficeRef& document,
     return doDescribePresentation(require(document, "describePresentation"), reading);
 }
 
+QStringList OfficeBridge::renderSlides(const OfficeRef& document, const QString& folder,
+                                       const QString& baseName, int pixelWidth) {
+    return doRenderSlides(require(document, "renderSlides"), folder, baseName, pixelWidth);
+}
+
 PropertyValue MakePropertyValue(OfficeBridge& bridge, const QString& name, const QVariant& value) {
     const OfficeRef serviceManager = bridge.obtainServiceManager(kServiceManagerName);
     PropertyValue property = bridge.bridgeGetStruct(serviceManager, kPropertyValueType);

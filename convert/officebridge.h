@@ -105,6 +105,11 @@ class OfficeBridge {
     // What an open presentation holds, slide by slide, for comparing a result with its source.
     PresentationDigest describePresentation(const OfficeRef& document,
                                             const DigestReading& reading = {});
+    // Renders each slide of `document`, in order, as a PNG `pixelWidth` wide (the height keeps
+    // the slide's shape) into the existing `folder`, named `baseName`-1.png, -2.png, ...;
+    // returns the paths written.
+    QStringList renderSlides(const OfficeRef& document, const QString& folder,
+                             const QString& baseName, int pixelWidth);
 
   protected:
     virtual OfficeRef doObtainServiceManager(const QString& automationName) = 0;
@@ -122,6 +127,8 @@ class OfficeBridge {
                                              qint16 searchFlags, const PropertyList& arguments) = 0;
     virtual void doClose(OfficeObject& document, bool deliverOwnership) = 0;
     virtual bool doHasExportFilter(const QString& filterName) = 0;
+    virtual QStringList doRenderSlides(OfficeObject& document, const QString& folder,
+                                       const QString& baseName, int pixelWidth) = 0;
     // A bridge that cannot answer a password request loads as without passwords.
     virtual OfficeRef doLoadWithPasswords(OfficeObject& desktop, const QString& url,
                                           const QString& targetFrameName, qint16 searchFlags,

@@ -52,6 +52,8 @@ class UnoBridge : public OfficeBridge {
                                      qint16 searchFlags, const PropertyList& arguments) override;
     void doClose(OfficeObject& document, bool deliverOwnership) override;
     bool doHasExportFilter(const QString& filterName) override;
+    QStringList doRenderSlides(OfficeObject& document, const QString& folder,
+                               const QString& baseName, int pixelWidth) override;
     OfficeRef doLoadWithPasswords(OfficeObject& desktop, const QString& url,
                                   const QString& targetFrameName, qint16 searchFlags,
                                   const PropertyList& arguments,

@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QPainter>
 #include <QUrl>
 
 namespace slate {
@@ -358,6 +360,37 @@ PresentationDigest FakeBridge::doDescribePresentation(OfficeObject& document,
               {}};
     begin(call);
     return decks.value(QUrl(doc.url).fileName(), anyDeck);
+}
+
+QStringList FakeBridge::doRenderSlides(OfficeObject& document, const QString& folder,
+                                       const QString& baseName, int pixelWidth) {
+    auto& doc = static_cast<Object&>(document);
+    Call call{QStringLiteral("renderSlides"),
+              {folder, baseName, QString::number(pixelWidth)},
+              doc.label,
+              doc.url,
+              {}};
+    begin(call);
+    const QList<QList<QRect>> slides =
+        slideBoxes.value(doc.url, QList<QList<QRect>>{QList<QRect>{}});
+    QStringList written;
+    const double scale = pixelWidth / 400.0;
+    for (qsizetype i = 0; i < slides.size(); ++i) {
+        QImage picture(pixelWidth, qRound(300 * scale), QImage::Format_RGB32);
+        picture.fill(Qt::white);
+        QPainter painter(&picture);
+        for (const QRect& box : slides[i]) {
+            painter.fillRect(
+                QRectF(box.x() * scale, box.y() * scale, box.width() * scale, box.height() * scale),
+                Qt::black);
+        }
+        painter.end();
+        const QString path = folder + QStringLiteral("/%1-%2.png").arg(baseName).arg(i + 1);
+        if (!picture.save(path, "PNG"))
+            throw OfficeError(QStringLiteral("cannot write %1").arg(path));
+        written << path;
+    }
+    return written;
 }
 
 }  // namespace slate

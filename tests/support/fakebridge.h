@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QList>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -79,6 +80,9 @@ class FakeBridge : public OfficeBridge {
     QByteArray content = QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + "fake PowerPoint 97";
     // The export filters this office has.
     QStringList exportFilters{QStringLiteral("MS PowerPoint 97")};
+    // What the slides of each document show, by its URL: per slide, black boxes on a white
+    // 400 by 300 page. A document not listed has one blank slide.
+    QHash<QString, QList<QList<QRect>>> slideBoxes;
     // Documents that ask for a password as they open: a part of their URL, and the password
     // that opens them. Set before the calls begin.
     QHash<QString, QString> passwordOf;
@@ -111,6 +115,8 @@ class FakeBridge : public OfficeBridge {
                                      qint16 searchFlags, const PropertyList& arguments) override;
     void doClose(OfficeObject& document, bool deliverOwnership) override;
     bool doHasExportFilter(const QString& filterName) override;
+    QStringList doRenderSlides(OfficeObject& document, const QString& folder,
+                               const QString& baseName, int pixelWidth) override;
     OfficeRef doLoadWithPasswords(OfficeObject& desktop, const QString& url,
                                   const QString& targetFrameName, qint16 searchFlags,
                                   const PropertyList& arguments,

@@ -3,8 +3,11 @@
 
 #include "support/presentationfiles.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QPainter>
 #include <QSaveFile>
 
 #include "convert/fileurl.h"
@@ -49,6 +52,23 @@ const char kPicture[] =
     "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8DwHwAFBQIAX8jx0gAAAABJRU5ErkJggg"
     "==";
 
+// A small PNG with a gradient and a disc, base64 as a flat document embeds it.
+QString pictureData() {
+    QImage picture(240, 160, QImage::Format_RGB32);
+    QPainter painter(&picture);
+    QLinearGradient gradient(0, 0, 240, 160);
+    gradient.setColorAt(0, QColor(70, 130, 180));
+    gradient.setColorAt(1, QColor(240, 230, 140));
+    painter.fillRect(picture.rect(), gradient);
+    painter.setBrush(Qt::white);
+    painter.drawEllipse(QPoint(120, 80), 50, 50);
+    painter.end();
+    QBuffer png;
+    png.open(QIODevice::WriteOnly);
+    picture.save(&png, "PNG");
+    return QString::fromLatin1(png.data().toBase64());
+}
+
 QString slideXml(const SlideContent& deck, int index) {
     const int number = index + 1;
     const QString& text = deck.slideTexts.at(index);
@@ -74,6 +94,14 @@ QString slideXml(const SlideContent& deck, int index) {
                    .arg(12 + 4 * i)
                    .arg(QLatin1String(kPicture));
     }
+    if (deck.withPicture) {
+        xml += QStringLiteral(
+                   "    <draw:frame svg:x=\"14cm\" svg:y=\"7cm\" svg:width=\"9cm\" "
+                   "svg:height=\"6cm\"><draw:image><office:binary-data>%1"
+                   "</office:binary-data></draw:image></draw:frame>\n")
+                   .arg(pictureData());
+    }
+    // Notes come last in a page.
     if (!deck.notes.value(index).isEmpty()) {
         xml += QStringLiteral(
                    "    <presentation:notes><draw:frame presentation:class=\"notes\" "

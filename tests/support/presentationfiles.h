@@ -20,6 +20,8 @@ struct SlideContent {
     QList<bool> hidden{};
     QList<int> pictures{};
     QStringList notes{};
+    // Adds an embedded picture to every slide.
+    bool withPicture = false;
 
     // Slides reading "Slide 1" to "Slide n".
     static SlideContent numbered(int slides, bool withShape = false);

@@ -1,0 +1,105 @@
+// SPDX-FileCopyrightText: 2026 The Slatemere Converter developers
+// SPDX-License-Identifier: MIT
+
+#include "convert/picturepage.h"
+
+#include <QDir>
+#include <QSaveFile>
+#include <QUrl>
+
+#include <algorithm>
+
+namespace slate {
+
+namespace {
+
+const char kHead[] = R"(<!DOCTYPE html>
+<html lang="en">
+<head>
+<meta charset="utf-8">
+<title>Slides whose pictures differ</title>
+<style>
+body { font-family: sans-serif; margin: 1.5em; color: #222; }
+section { margin-bottom: 2.5em; }
+h2 { font-size: 1.2em; border-bottom: 1px solid #ccc; }
+h3 { font-size: 1em; font-weight: normal; }
+.pair { display: flex; gap: 1.5em; flex-wrap: wrap; }
+figure { margin: 0; }
+img { border: 1px solid #999; }
+.none { width: 320px; height: 180px; border: 1px dashed #999; display: flex;
+        align-items: center; justify-content: center; color: #666; }
+</style>
+</head>
+<body>
+<h1>Slides whose pictures differ</h1>
+)";
+
+QString escaped(const QString& text) {
+    return text.toHtmlEscaped();
+}
+
+// A picture beside the page, or a placeholder for the side that has no such slide.
+QString figure(const QString& file, const QString& side, int slide) {
+    QString html = QStringLiteral("<figure>");
+    if (file.isEmpty()) {
+        html += QStringLiteral("<div class=\"none\">no slide %1</div>").arg(slide);
+    } else {
+        const QString link = QString::fromLatin1(QUrl::toPercentEncoding(file));
+        html += QStringLiteral("<img src=\"%1\" alt=\"%2, slide %3\">")
+                    .arg(escaped(link), side)
+                    .arg(slide);
+    }
+    return html + QStringLiteral("<figcaption>%1</figcaption></figure>").arg(side);
+}
+
+}  // namespace
+
+void PicturePage::add(const QString& name, const QList<SlidePictureDifference>& differences) {
+    std::lock_guard lock(mutex_);
+    files_.append({name, differences});
+}
+
+QString PicturePage::html() const {
+    QList<File> files;
+    {
+        std::lock_guard lock(mutex_);
+        files = files_;
+    }
+    std::stable_sort(files.begin(), files.end(),
+                     [](const File& a, const File& b) { return a.name < b.name; });
+    const auto differing = std::count_if(files.begin(), files.end(),
+                                         [](const File& f) { return !f.differences.isEmpty(); });
+    QString html = QString::fromUtf8(kHead);
+    html += QStringLiteral("<p>Files compared: %1. With slides whose pictures differ: %2.</p>\n")
+                .arg(files.size())
+                .arg(differing);
+    for (const File& file : files) {
+        if (file.differences.isEmpty())
+            continue;
+        html += QStringLiteral("<section>\n<h2>%1</h2>\n").arg(escaped(file.name));
+        for (const SlidePictureDifference& d : file.differences) {
+            html += QStringLiteral("<h3>%1</h3>\n<div class=\"pair\">").arg(escaped(d.text()));
+            html += figure(d.sourcePicture, QStringLiteral("Source"), d.slide);
+            html += figure(d.resultPicture, QStringLiteral("Result"), d.slide);
+            html += QStringLiteral("</div>\n");
+        }
+        html += QStringLiteral("</section>\n");
+    }
+    return html + QStringLiteral("</body>\n</html>\n");
+}
+
+bool PicturePage::write(const QString& dir, QString* why) const {
+    const QString path = dir + QStringLiteral("/index.html");
+    QSaveFile file(path);
+    if (!QDir().mkpath(dir) || !file.open(QIODevice::WriteOnly) ||
+        file.write(html().toUtf8()) < 0 || !file.commit()) {
+        if (why) {
+            *why = QStringLiteral("%1 could not be written: %2")
+                       .arg(QDir::toNativeSeparators(path), file.errorString());
+        }
+        return false;
+    }
+    return true;
+}
+
+}  // namespace slate

@@ -1,0 +1,37 @@
+// SPDX-FileCopyrightText: 2026 The Slatemere Converter developers
+// SPDX-License-Identifier: MIT
+
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <mutex>
+
+#include "convert/slidepictures.h"
+
+namespace slate {
+
+// The slides whose pictures differ, collected file by file from the offices' threads, and
+// the page that shows them: index.html beside the pictures, with nothing outside its folder.
+class PicturePage {
+  public:
+    // Notes one compared file (`name` as given to comparePictures); from any thread.
+    void add(const QString& name, const QList<SlidePictureDifference>& differences);
+
+    // The page: a section per file with differing slides, in the order of their names.
+    QString html() const;
+    // Writes `dir`/index.html, replacing an earlier page there; nothing else in `dir` is
+    // touched. False, with `why` set, when it cannot be written.
+    bool write(const QString& dir, QString* why = nullptr) const;
+
+  private:
+    struct File {
+        QString name;
+        QList<SlidePictureDifference> differences;
+    };
+    mutable std::mutex mutex_;
+    QList<File> files_;
+};
+
+}  // namespace slate

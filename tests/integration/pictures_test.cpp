@@ -1,0 +1,144 @@
+// SPDX-FileCopyrightText: 2026 The Slatemere Converter developers
+// SPDX-License-Identifier: MIT
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QScopeGuard>
+
+#include <iostream>
+
+#include "convert/fileurl.h"
+#include "convert/picturepage.h"
+#include "convert/slidepictures.h"
+#include "officefixture.h"
+
+namespace slate::testing {
+namespace {
+
+class PicturesTest : public OfficeSuite {
+  protected:
+    // Opens the source and the converted result as the run has them, and closes both after
+    // `use`.
+    template <class Use>
+    void withBoth(const QString& source, const Use& use) {
+        const QString ppt = path(QFileInfo(source).fileName() + QStringLiteral(".ppt"));
+        QElapsedTimer timer;
+        timer.start();
+        ASSERT_TRUE(saveThroughOffice(bridge(), source, ppt, kPowerPoint97).succeeded());
+        convertMs_ = timer.elapsed();
+        const OfficeRef a = open(source);
+        const OfficeRef b = open(ppt);
+        const auto closeBoth = qScopeGuard([&] {
+            bridge().close(a, true);
+            bridge().close(b, true);
+        });
+        use(a, b);
+    }
+
+    OfficeRef open(const QString& file) {
+        const OfficeRef document = bridge().loadComponentFromURL(
+            desktop(), fileUrlFromPath(file), QStringLiteral("_blank"), 0,
+            {MakePropertyValue(bridge(), QStringLiteral("Hidden"), true),
+             MakePropertyValue(bridge(), QStringLiteral("ReadOnly"), true)});
+        if (!document)
+            throw OfficeError(QStringLiteral("no document from %1").arg(file));
+        return document;
+    }
+
+    qint64 convertMs_ = 0;  // the last conversion's load, save and close
+};
+
+// Also the figures behind the threshold and the cost; SLATE_PICTURE_DECKS names a folder of
+// more decks to try (the benchmark's, say).
+TEST_F(PicturesTest, FaithfulResultsOfSamplesAndTestDecksRaiseNoAlarm) {
+    QStringList sources;
+    for (const QString& name : QDir(QStringLiteral(SLATE_SAMPLES_DIR)).entryList(QDir::Files)) {
+        ASSERT_TRUE(QFile::copy(QStringLiteral(SLATE_SAMPLES_DIR "/") + name, path(name)));
+        sources << path(name);
+    }
+    SlideContent deck = SlideContent::numbered(3, true);
+    deck.withPicture = true;
+    makeOdp(bridge(), path(QStringLiteral("picture deck.odp")), deck);
+    sources << path(QStringLiteral("picture deck.odp"));
+    const QString more = qEnvironmentVariable("SLATE_PICTURE_DECKS");
+    if (!more.isEmpty()) {
+        for (const QString& name : QDir(more).entryList({QStringLiteral("*.odp")}, QDir::Files))
+            sources << QDir(more).filePath(name);
+    }
+
+    for (const QString& source : sources) {
+        const std::string file = QFileInfo(source).fileName().toStdString();
+        withBoth(source, [&](const OfficeRef& a, const OfficeRef& b) {
+            QElapsedTimer timer;
+            timer.start();
+            const QStringList as = bridge().renderSlides(a, dir_.path(), QStringLiteral("a"), 320);
+            const QStringList bs = bridge().renderSlides(b, dir_.path(), QStringLiteral("b"), 320);
+            ASSERT_EQ(as.size(), bs.size()) << file;
+            int densest = 0;
+            for (qsizetype i = 0; i < as.size(); ++i) {
+                const PictureComparison c = compareSlidePictures(QImage(as[i]), QImage(bs[i]));
+                EXPECT_FALSE(c.differs) << file << " slide " << i + 1;
+                densest = std::max(densest, c.densestSquare);
+            }
+            std::cout << "[ pictures ] " << file << ": converted in " << convertMs_ << " ms; "
+                      << as.size() << " slides rendered and compared in " << timer.elapsed()
+                      << " ms, densest changed square " << densest << " of 64\n";
+        });
+    }
+}
+
+// A result converted from a changed deck stands for a conversion that lost something.
+struct Planted {
+    const char* name;
+    SlideContent source;
+    SlideContent result;
+    QList<int> differingSlides;
+};
+
+SlideContent withPicture(SlideContent deck) {
+    deck.withPicture = true;
+    return deck;
+}
+
+class PlantedChangeTest : public PicturesTest, public ::testing::WithParamInterface<Planted> {};
+
+TEST_P(PlantedChangeTest, NamesTheSlidesThatDifferOnThePage) {
+    makeOdp(bridge(), path(QStringLiteral("source.odp")), GetParam().source);
+    makeOdp(bridge(), path(QStringLiteral("changed.odp")), GetParam().result);
+    QList<SlidePictureDifference> differences;
+    withBoth(path(QStringLiteral("changed.odp")), [&](const OfficeRef&, const OfficeRef& result) {
+        const OfficeRef source = open(path(QStringLiteral("source.odp")));
+        const auto closeSource = qScopeGuard([&] { bridge().close(source, true); });
+        differences = comparePictures(bridge(), source, result, path(QStringLiteral("page")),
+                                      QStringLiteral("source.odp"));
+    });
+
+    QList<int> slides;
+    for (const SlidePictureDifference& d : differences)
+        slides << d.slide;
+    EXPECT_EQ(slides, GetParam().differingSlides);
+    PicturePage page;
+    page.add(QStringLiteral("source.odp"), differences);
+    EXPECT_TRUE(page.write(path(QStringLiteral("page"))));
+}
+
+// A changed word in small type stays below the rasterising noise at this size; the text
+// comparison reads it exactly.
+INSTANTIATE_TEST_SUITE_P(
+    Changes, PlantedChangeTest,
+    ::testing::Values(
+        Planted{"PictureRemoved",
+                withPicture(SlideContent::numbered(2, true)),
+                SlideContent::numbered(2, true),
+                {1, 2}},
+        Planted{"ShapeDeleted", SlideContent::numbered(2, true), SlideContent::numbered(2), {1, 2}},
+        Planted{"SlideMissing", SlideContent::numbered(3), SlideContent::numbered(2), {3}},
+        Planted{"OtherDeck",
+                withPicture(SlideContent::numbered(2, true)),
+                SlideContent{{QStringLiteral("Agenda"), QStringLiteral("Slide 2")}},
+                {1, 2}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace slate::testing
