@@ -29,6 +29,7 @@
 #include "common/programexit.h"
 #include "convert/batchrun.h"
 #include "convert/officebridge.h"
+#include "convert/picturepage.h"
 #include "convert/runreport.h"
 #include "convert/shards.h"
 #include "convert/updatecheck.h"
@@ -291,6 +292,16 @@ class ConvertCommand {
         if (const auto exit = settleEarly(run))
             return *exit;
         run.verify.enabled = a_.verify;
+        if (!a_.picturesDir.isEmpty()) {
+            // Made before the first file, so a folder that cannot be made stops nothing late.
+            const QString pictures = QFileInfo(a_.picturesDir).absoluteFilePath();
+            if (!QDir().mkpath(pictures)) {
+                writeProblem(err_, a_.picturesDir, QStringLiteral("the folder cannot be made"));
+                return exitcode::kUsage;
+            }
+            run.verify.picturesDir = pictures;
+            run.verify.picturePage = std::make_shared<PicturePage>();
+        }
         if (a_.verifyOnly)
             run.verify.onlyVerify = [](const QString&) { return true; };
         else if (!upToDateToVerify_.isEmpty())
@@ -310,7 +321,14 @@ class ConvertCommand {
         summary.converted += earlier_.converted;
         summary.failed += earlier_.failed;
         summary.reports += earlier_.reports;
-        return conclude(summary);
+        QString why;
+        if (run.verify.picturePage && !run.verify.picturePage->write(run.verify.picturesDir, &why))
+            writeProblem(err_, a_.picturesDir, why);
+        const int exit = conclude(summary);
+        // A page that cannot be shown is a failure of the run, not a difference.
+        if (!why.isEmpty() && (exit == exitcode::kConverted || exit == exitcode::kDiffers))
+            return exitcode::kFailures;
+        return exit;
     }
 
   private:

@@ -83,6 +83,12 @@ struct ConvertOptions {
                        "slides, texts, pictures, tables, charts, embedded objects, media and "
                        "notes. A result that differs is kept and named with its differences. "
                        "With --update, results found up to date are compared too.")};
+    QCommandLineOption verifyPictures{
+        QStringLiteral("verify-pictures"),
+        QStringLiteral("Verify, and also compare each slide of the source and of the result as "
+                       "small pictures; DIR/index.html then shows the slides that differ, the "
+                       "two pictures side by side with the change marked."),
+        QStringLiteral("DIR")};
     QCommandLineOption report{
         QStringLiteral("report"),
         QStringLiteral("Append one JSON line per file to FILE (- for standard output, which "
@@ -118,8 +124,8 @@ struct ConvertOptions {
 
     void addTo(QCommandLineParser& parser) const {
         parser.addOptions({outputDir, extension, timeout, jobs, restartAfter, office, shard, update,
-                           verify, report, passwordFile, allowUnprotected, timings, quiet, verbose,
-                           noService, help, version});
+                           verify, verifyPictures, report, passwordFile, allowUnprotected, timings,
+                           quiet, verbose, noService, help, version});
         parser.addPositionalArgument(
             QStringLiteral("PATH"),
             QStringLiteral("A file to convert, or a folder whose files of the extension, in it "
@@ -182,7 +188,8 @@ std::optional<QString> takeTexts(const QCommandLineParser& parser, const Convert
                                  ConvertArguments& c) {
     for (const auto& [option, into] :
          {std::pair{&o.outputDir, &c.outputDir}, std::pair{&o.extension, &c.extension},
-          std::pair{&o.report, &c.reportPath}, std::pair{&o.passwordFile, &c.passwordFile}}) {
+          std::pair{&o.report, &c.reportPath}, std::pair{&o.passwordFile, &c.passwordFile},
+          std::pair{&o.verifyPictures, &c.picturesDir}}) {
         if (!parser.isSet(*option))
             continue;
         *into = parser.value(*option);
@@ -253,6 +260,7 @@ ParsedCommandLine parseConvert(const QStringList& arguments, bool verifyOnly = f
     c.paths = parser.positionalArguments();
     if (auto error = takeTexts(parser, o, c))
         return usageError(*error);
+    c.verify = c.verify || !c.picturesDir.isEmpty();
     if (auto error = takeNumbers(parser, o, c))
         return usageError(*error);
     if (c.quiet && c.verbose)
@@ -445,6 +453,9 @@ QString commandLineHelp(const QString& programName) {
                "      converts the first of three parts, resumable, with a report\n"
                "  %1 verify -o ~/ppt ~/talks\n"
                "      compares the results in ~/ppt with their sources, converting nothing\n"
+               "  %1 convert --verify-pictures check talk.odp\n"
+               "      also compares the slides as pictures; check/index.html shows those that\n"
+               "      differ\n"
                "  %1 convert -v broken.odp\n"
                "      shows each step that failed, to find out why\n"
                "\n"

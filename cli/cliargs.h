@@ -48,6 +48,9 @@ struct ConvertArguments {
     bool verify = false;
     // The verify command: compares the results already there, converts nothing.
     bool verifyOnly = false;
+    // Where slides whose pictures differ are shown (index.html and the pictures); empty: the
+    // slides are not compared as pictures. Implies verify.
+    QString picturesDir;
     // Where one JSON line per file goes ("-": standard output); empty: no report.
     QString reportPath;
     // A file of passwords, one a line, tried on every protected file ("-": standard input);

@@ -13,6 +13,8 @@
 #include "convert/officecalls.h"
 #include "convert/resultfile.h"
 #include "convert/savefolder.h"
+#include "convert/picturepage.h"
+#include "convert/slidepictures.h"
 #include "joblist/joblist.h"
 
 namespace slate {
@@ -218,7 +220,8 @@ void FileSteps::compareResult(FileSlots& s, OfficeBridge& bridge) {
             copy = bridge.describePresentation(result, reading);
         }
         s.verdict = compareDigests(source, copy);
-        // The pictures' comparison comes here, with both documents still open.
+        if (!s.picturesDir.isEmpty() && s.picturePage)
+            comparePicturesOf(s, bridge, result);
     } catch (...) {
         try {
             bridge.close(result, true);
@@ -228,6 +231,22 @@ void FileSteps::compareResult(FileSlots& s, OfficeBridge& bridge) {
         throw;
     }
     bridge.close(result, true);
+}
+
+// The slides compared as pictures, with both documents still open. A slide only one of them
+// has is left to the slide count, which already names it.
+void FileSteps::comparePicturesOf(FileSlots& s, OfficeBridge& bridge, const OfficeRef& result) {
+    const QList<SlidePictureDifference> differences =
+        comparePictures(bridge, s.document, result, s.picturesDir, s.source);
+    s.picturePage->add(s.source, differences);
+    for (const SlidePictureDifference& d : differences) {
+        if (d.sourcePicture.isEmpty() || d.resultPicture.isEmpty())
+            continue;
+        if (s.verdict.kind == Verdict::Kind::Same)
+            s.verdict.kind = Verdict::Kind::Differs;
+        if (s.verdict.differences.size() < kMostDifferences)
+            s.verdict.differences << d.text();
+    }
 }
 
 void FileSteps::refuseMissingSource(const QString& source) {

@@ -20,6 +20,7 @@ namespace slate {
 
 class GuardedProcedure;
 class JobList;
+class PicturePage;
 class RunResults;
 class SaveFolder;
 
@@ -65,6 +66,8 @@ struct FileSlots {
     bool onlyVerify = false;
     // Where pictures of the slides that differ go; empty: no picture comparison.
     QString picturesDir;
+    // What the run shows of those pictures; set with picturesDir.
+    PicturePage* picturePage = nullptr;
     Verdict verdict;
 };
 
@@ -76,6 +79,8 @@ struct VerifyOptions {
     std::function<bool(const QString& source)> onlyVerify;
     // Where pictures of the slides that differ go; empty: no picture comparison.
     QString picturesDir;
+    // Collects them from every office for one page; set with picturesDir.
+    std::shared_ptr<PicturePage> picturePage;
 };
 
 // One file's steps, 110 to 166, written once. The run calls them in three parts: the first
@@ -113,6 +118,7 @@ class FileSteps {
     void verifyExisting(GuardedProcedure& g, FileSlots& s, OfficeBridge& bridge,
                         const OutputChoice& choice, const std::function<void()>& loaded);
     void compareResult(FileSlots& s, OfficeBridge& bridge);
+    void comparePicturesOf(FileSlots& s, OfficeBridge& bridge, const OfficeRef& result);
     void planOutputPath(GuardedProcedure& g, FileSlots& s, const OutputChoice& choice);
     void prepareSave(GuardedProcedure& g, FileSlots& s, OfficeBridge& bridge);
     void saveAndVerify(FileSlots& s, OfficeBridge& bridge);

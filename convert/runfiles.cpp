@@ -310,6 +310,7 @@ bool BatchRun::Files::startFile(int index) {
     job->file.verify = run_.verify.enabled;
     job->file.onlyVerify = run_.verify.onlyVerify && run_.verify.onlyVerify(job->file.source);
     job->file.picturesDir = run_.verify.picturesDir;
+    job->file.picturePage = run_.verify.picturePage.get();
     job->names = placesOf(index);
     for (const QString& n : job->names)
         held_.insert(n);

@@ -3,9 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+
 #include <functional>
+#include <memory>
 
 #include "common/platform/filesystem.h"
+#include "convert/picturepage.h"
 #include "convert/presentationdigest.h"
 #include "runfixture.h"
 
@@ -98,6 +102,8 @@ struct EngineCase {
     FileOutcome::End end;
     Verdict::Kind verdict;
     QString says;  // in the cause or the differences
+    // Slides also compared as pictures, the source's first slide with a box the result lacks.
+    bool pictures = false;
 };
 
 // The office gives no document for that file.
@@ -123,6 +129,12 @@ TEST_P(VerifyRunTest, EndsAsTheResultDeserves) {
         writeTestFile(result, bridge.content);
     BatchRun run(jobs, view, bridge, dialogs, reporter, nativeFileSystem());
     run.verify.enabled = true;
+    const QString pictures = dir.filePath(QStringLiteral("pictures"));
+    if (c.pictures) {
+        bridge.slideBoxes[url(source)] = {{QRect(40, 40, 200, 150)}};
+        run.verify.picturesDir = pictures;
+        run.verify.picturePage = std::make_shared<PicturePage>();
+    }
     if (c.onlyVerify)
         run.verify.onlyVerify = [&](const QString& s) { return s == source; };
     QList<FileOutcome> outcomes;
@@ -136,6 +148,10 @@ TEST_P(VerifyRunTest, EndsAsTheResultDeserves) {
     EXPECT_TRUE((o.cause + o.verdict.summary()).contains(c.says))
         << (o.cause + o.verdict.summary()).toStdString();
     EXPECT_EQ(summary.differ, c.end == FileOutcome::End::Differs ? 1 : 0);
+    if (c.pictures) {
+        ASSERT_TRUE(run.verify.picturePage->write(pictures));
+        EXPECT_EQ(QDir(pictures).entryList({QStringLiteral("*.png")}).size(), 2);
+    }
     // The result is never removed, and the source is opened only when there is a result.
     EXPECT_EQ(QFile::exists(result), c.resultThere || !c.onlyVerify);
     EXPECT_EQ(bridge.count(QStringLiteral("executeDispatch")), c.onlyVerify ? 0 : 1);
@@ -166,7 +182,9 @@ INSTANTIATE_TEST_SUITE_P(
                    [](FakeBridge& b) { b.hangAt(QStringLiteral("describePresentation"), 2); },
                    FileOutcome::End::Failed, Verdict::Kind::NotChecked, "did not answer"},
         EngineCase{"SourceCannotBeOpened", true, true, noDocumentFor("a.odp"),
-                   FileOutcome::End::Failed, Verdict::Kind::NotChecked, "could not open"}),
+                   FileOutcome::End::Failed, Verdict::Kind::NotChecked, "could not open"},
+        EngineCase{"PicturesDiffer", false, false, [](FakeBridge&) {}, FileOutcome::End::Differs,
+                   Verdict::Kind::Differs, "slide 1: pictures differ", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
