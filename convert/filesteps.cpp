@@ -11,9 +11,9 @@
 #include "convert/convertsteps.h"
 #include "convert/fileurl.h"
 #include "convert/officecalls.h"
+#include "convert/picturepage.h"
 #include "convert/resultfile.h"
 #include "convert/savefolder.h"
-#include "convert/picturepage.h"
 #include "convert/slidepictures.h"
 #include "joblist/joblist.h"
 

@@ -37,14 +37,15 @@ class KillingBridge : public UnoBridge {
             kill();
         return UnoBridge::doObtainServiceManager(name);
     }
-    OfficeRef doLoadComponentFromURL(OfficeObject& desktop, const QString& url,
-                                     const QString& frame, qint16 flags,
-                                     const PropertyList& arguments) override {
+    // A file's source is loaded with the passwords it may ask for.
+    OfficeRef doLoadWithPasswords(OfficeObject& desktop, const QString& url, const QString& frame,
+                                  qint16 flags, const PropertyList& arguments,
+                                  DocumentPasswords& passwords) override {
         if (++loads_ == 3 && when_ == When::DuringLoad) {
             killedDuring = url;
             kill();
         }
-        return UnoBridge::doLoadComponentFromURL(desktop, url, frame, flags, arguments);
+        return UnoBridge::doLoadWithPasswords(desktop, url, frame, flags, arguments, passwords);
     }
     void doClose(OfficeObject& document, bool deliverOwnership) override {
         UnoBridge::doClose(document, deliverOwnership);
