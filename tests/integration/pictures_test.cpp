@@ -9,7 +9,6 @@
 #include <iostream>
 
 #include "convert/fileurl.h"
-#include "convert/picturepage.h"
 #include "convert/slidepictures.h"
 #include "officefixture.h"
 
@@ -87,58 +86,6 @@ TEST_F(PicturesTest, FaithfulResultsOfSamplesAndTestDecksRaiseNoAlarm) {
         });
     }
 }
-
-// A result converted from a changed deck stands for a conversion that lost something.
-struct Planted {
-    const char* name;
-    SlideContent source;
-    SlideContent result;
-    QList<int> differingSlides;
-};
-
-SlideContent withPicture(SlideContent deck) {
-    deck.withPicture = true;
-    return deck;
-}
-
-class PlantedChangeTest : public PicturesTest, public ::testing::WithParamInterface<Planted> {};
-
-TEST_P(PlantedChangeTest, NamesTheSlidesThatDifferOnThePage) {
-    makeOdp(bridge(), path(QStringLiteral("source.odp")), GetParam().source);
-    makeOdp(bridge(), path(QStringLiteral("changed.odp")), GetParam().result);
-    QList<SlidePictureDifference> differences;
-    withBoth(path(QStringLiteral("changed.odp")), [&](const OfficeRef&, const OfficeRef& result) {
-        const OfficeRef source = open(path(QStringLiteral("source.odp")));
-        const auto closeSource = qScopeGuard([&] { bridge().close(source, true); });
-        differences = comparePictures(bridge(), source, result, path(QStringLiteral("page")),
-                                      QStringLiteral("source.odp"));
-    });
-
-    QList<int> slides;
-    for (const SlidePictureDifference& d : differences)
-        slides << d.slide;
-    EXPECT_EQ(slides, GetParam().differingSlides);
-    PicturePage page;
-    page.add(QStringLiteral("source.odp"), differences);
-    EXPECT_TRUE(page.write(path(QStringLiteral("page"))));
-}
-
-// A changed word in small type stays below the rasterising noise at this size; the text
-// comparison reads it exactly.
-INSTANTIATE_TEST_SUITE_P(
-    Changes, PlantedChangeTest,
-    ::testing::Values(
-        Planted{"PictureRemoved",
-                withPicture(SlideContent::numbered(2, true)),
-                SlideContent::numbered(2, true),
-                {1, 2}},
-        Planted{"ShapeDeleted", SlideContent::numbered(2, true), SlideContent::numbered(2), {1, 2}},
-        Planted{"SlideMissing", SlideContent::numbered(3), SlideContent::numbered(2), {3}},
-        Planted{"OtherDeck",
-                withPicture(SlideContent::numbered(2, true)),
-                SlideContent{{QStringLiteral("Agenda"), QStringLiteral("Slide 2")}},
-                {1, 2}}),
-    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace slate::testing

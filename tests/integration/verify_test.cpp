@@ -37,6 +37,8 @@ struct Planted {
     std::function<void(SlideContent&)> change;
     const char* verdict;
     const char* says;  // in the differences; empty: none
+    // The slide the pictures name as differing as well, if any.
+    const char* pictures = "";
 };
 
 class VerifyOfficeTest : public OfficeSuite {
@@ -71,7 +73,7 @@ TEST_F(VerifyOfficeTest, NamesEachPlantedDefectAndFindsFaithfulResultsTheSame) {
         {"text", [](SlideContent& d) { d.slideTexts[0] = QStringLiteral("Opening words"); },
          "differs", "slide 1: text \"Opening\" became \"Opening words\""},
         {"picture", [](SlideContent& d) { d.pictures = {}; }, "differs",
-         "slide 2: 1 of 1 picture missing"},
+         "slide 2: 1 of 1 picture missing", "slide 2: pictures differ"},
         {"notes", [](SlideContent& d) { d.notes = {}; }, "differs", "slide 2: notes missing"},
         {"swappedA", {}, "differs", "3 slides, result has 1"},
         {"swappedB", {}, "differs", "1 slide, result has 3"},
@@ -80,6 +82,7 @@ TEST_F(VerifyOfficeTest, NamesEachPlantedDefectAndFindsFaithfulResultsTheSame) {
     const QString sources = path(QStringLiteral("src"));
     const QString results = path(QStringLiteral("out"));
     const QString planted = path(QStringLiteral("planted"));
+    const QString pictures = path(QStringLiteral("pictures"));
     QDir().mkpath(sources);
     QDir().mkpath(results);
     QDir().mkpath(planted);
@@ -97,11 +100,11 @@ TEST_F(VerifyOfficeTest, NamesEachPlantedDefectAndFindsFaithfulResultsTheSame) {
     // Converting with --verify flags no faithful result.
     QString out;
     QString err;
-    ASSERT_EQ(
-        run({QStringLiteral("convert"), QStringLiteral("--verify"), QStringLiteral("-q"),
-             QStringLiteral("-j"), QStringLiteral("2"), QStringLiteral("-o"), results, sources},
-            &out, &err),
-        0)
+    ASSERT_EQ(run({QStringLiteral("convert"), QStringLiteral("--verify-pictures"), pictures,
+                   QStringLiteral("-q"), QStringLiteral("-j"), QStringLiteral("2"),
+                   QStringLiteral("-o"), results, sources},
+                  &out, &err),
+              0)
         << err.toStdString();
     EXPECT_FALSE(err.contains(QStringLiteral("differs"))) << err.toStdString();
 
@@ -125,8 +128,9 @@ TEST_F(VerifyOfficeTest, NamesEachPlantedDefectAndFindsFaithfulResultsTheSame) {
     QFile truncated(result("truncated"));
     ASSERT_TRUE(truncated.resize(truncated.size() / 2));
 
-    EXPECT_EQ(run({QStringLiteral("verify"), QStringLiteral("-q"), QStringLiteral("--report"),
-                   QStringLiteral("-"), QStringLiteral("-o"), results, sources},
+    EXPECT_EQ(run({QStringLiteral("verify"), QStringLiteral("--verify-pictures"), pictures,
+                   QStringLiteral("-q"), QStringLiteral("--report"), QStringLiteral("-"),
+                   QStringLiteral("-o"), results, sources},
                   &out, &err),
               4)
         << err.toStdString();
@@ -147,7 +151,12 @@ TEST_F(VerifyOfficeTest, NamesEachPlantedDefectAndFindsFaithfulResultsTheSame) {
             << p.name << ": " << differences.toStdString();
         EXPECT_TRUE(*p.says ? differences.contains(QLatin1String(p.says)) : differences.isEmpty())
             << p.name << ": " << differences.toStdString();
+        EXPECT_TRUE(!*p.pictures || differences.contains(QLatin1String(p.pictures)))
+            << p.name << ": " << differences.toStdString();
     }
+    QFile page(pictures + QStringLiteral("/index.html"));
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(page.readAll()).contains(QStringLiteral("picture.odp")));
     for (const QString& sample : samples.entryList({QStringLiteral("*.odp")}, QDir::Files)) {
         const QJsonObject line = lines.value(QFileInfo(sample).completeBaseName());
         EXPECT_EQ(line.value(QStringLiteral("verdict")).toString(), QStringLiteral("same"))
