@@ -3,9 +3,12 @@
 
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 namespace slate {
 
@@ -22,6 +25,8 @@ struct SlideDigest {
     int objects = 0;  // other embedded objects
     int media = 0;
     QString notes;  // the speaker notes' text, white space collapsed
+
+    bool operator==(const SlideDigest&) const = default;
 };
 
 // A presentation as the office reads it, free of any office type, so two can be compared.
@@ -29,6 +34,8 @@ struct PresentationDigest {
     QList<SlideDigest> slides;
     // Fonts the text asks for that this machine lacks (the office shows others instead).
     QStringList missingFonts;
+
+    bool operator==(const PresentationDigest&) const = default;
 };
 
 // How closely the office reads a presentation.
@@ -75,5 +82,10 @@ bool textsDiffer(const PresentationDigest& source, const PresentationDigest& res
 
 // The verdict on a result the office could not open.
 Verdict unreadableVerdict();
+
+// A digest as bytes, for the reader that runs inside the office to hand it over in one piece.
+QByteArray digestToBytes(const PresentationDigest& digest);
+// The digest back; nullopt for bytes that are not one (a reader of another version, say).
+std::optional<PresentationDigest> digestFromBytes(const QByteArray& bytes);
 
 }  // namespace slate

@@ -92,6 +92,21 @@ TEST(CompareNotes, MissingFontsAreANoteNotADifference) {
     EXPECT_TRUE(verdict.note.contains(QStringLiteral("Futura")));
 }
 
+// What the reader inside the office hands over: bytes from another version, or cut short,
+// are refused, so that the file is read over the connection instead.
+TEST(DigestBytes, RoundTripAndRefuseWhatIsNoDigest) {
+    PresentationDigest source = deck();
+    source.slides[2].hidden = true;
+    source.missingFonts = {QStringLiteral("Futura")};
+    const QByteArray bytes = digestToBytes(source);
+    EXPECT_EQ(digestFromBytes(bytes), source);
+    QByteArray otherVersion = bytes;
+    otherVersion[3] = char(otherVersion[3] + 1);
+    for (const QByteArray& bad :
+         {QByteArray(), bytes.left(bytes.size() - 1), bytes + QByteArray(1, '\0'), otherVersion})
+        EXPECT_FALSE(digestFromBytes(bad).has_value()) << bad.size();
+}
+
 // One file through the engine with the fake office: how it ends, and what was asked of the
 // office to get there.
 struct EngineCase {
