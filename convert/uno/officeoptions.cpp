@@ -3,10 +3,13 @@
 
 #include "convert/uno/officeoptions.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
 #include "common/platform/filesystem.h"
+#include "common/programfolder.h"
+#include "convert/uno/inoffice/presentationreader.h"
 
 namespace slate {
 
@@ -37,6 +40,12 @@ bool canBeMade(const QString& folder) {
 }
 
 }  // namespace
+
+QString defaultReaderLibrary() {
+    // Without the application object the program's folder cannot be asked for.
+    const QString folder = QCoreApplication::instance() ? ProgramFolder() : QString();
+    return folder.isEmpty() ? QString() : QDir(folder).filePath(QLatin1String(kReaderLibraryName));
+}
 
 OfficeOptions OfficeOptions::fromEnvironment() {
     OfficeOptions options;

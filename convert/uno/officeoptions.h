@@ -7,6 +7,9 @@
 
 namespace slate {
 
+// The reader library beside the program; empty when the program's folder is unknown.
+QString defaultReaderLibrary();
+
 // How the bridge reaches an office.
 struct OfficeOptions {
     // The soffice to start; empty: look on PATH and in the usual install folders.
@@ -20,6 +23,10 @@ struct OfficeOptions {
     int startTimeoutSeconds = 60;
     // The folder that holds the private office profiles; empty: the user's cache folder.
     QString profileDir;
+    // The reader loaded into an office this program starts, to read a presentation in one
+    // call; empty: read over the connection, as an office named by connectUrl always is. By
+    // default the one in the program's folder.
+    QString readerLibrary = defaultReaderLibrary();
 
     // SLATEMERE_OFFICE gives the executable, SLATEMERE_OFFICE_URL the connection string.
     static OfficeOptions fromEnvironment();

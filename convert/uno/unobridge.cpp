@@ -22,6 +22,7 @@
 #include <rtl/ref.hxx>
 
 #include "convert/fileurl.h"
+#include "convert/uno/inofficereader.h"
 #include "convert/uno/loadinteraction.h"
 #include "convert/uno/officesession.h"
 #include "convert/uno/unodigest.h"
@@ -68,7 +69,10 @@ OfficeRef wrap(const Reference<css::uno::XInterface>& object,
 }  // namespace
 
 UnoBridge::UnoBridge(OfficeOptions options)
-    : session_(std::make_unique<OfficeSession>(std::move(options))) {}
+    : session_(std::make_unique<OfficeSession>(options)),
+      // Nothing of this program's is loaded into an office it did not start.
+      reader_(std::make_unique<InOfficeReader>(options.connectUrl.isEmpty() ? options.readerLibrary
+                                                                            : QString())) {}
 
 UnoBridge::~UnoBridge() = default;
 
@@ -86,6 +90,10 @@ void UnoBridge::endForGood() {
 
 qint64 UnoBridge::officeProcessId() const {
     return session_->officeProcessId();
+}
+
+bool UnoBridge::readsInOffice() const {
+    return reader_->loaded();
 }
 
 OfficeRef UnoBridge::doObtainServiceManager(const QString& automationName) {
@@ -216,8 +224,14 @@ PresentationDigest UnoBridge::doDescribePresentation(OfficeObject& document,
                                                      const DigestReading& reading) {
     const OfficeSession::Root root = session_->root();
     PresentationDigest digest;
-    session_->call(
-        [&] { digest = describeDocument(unoObject(document).object(), root.context, reading); });
+    session_->call([&] {
+        const Reference<css::uno::XInterface>& object = unoObject(document).object();
+        if (std::optional<PresentationDigest> read =
+                reader_->describe(object, root.context, reading))
+            digest = std::move(*read);
+        else
+            digest = describeDocument(object, root.context, reading);
+    });
     return digest;
 }
 

@@ -11,8 +11,9 @@
 namespace slate {
 
 namespace uno_detail {
+class InOfficeReader;
 class OfficeSession;
-}
+}  // namespace uno_detail
 
 // The bridge to a real LibreOffice over UNO. Unless OfficeOptions::connectUrl names an office
 // that is already running, the first obtainServiceManager starts a headless office of its own
@@ -37,6 +38,9 @@ class UnoBridge : public OfficeBridge {
     void endForGood();
     // The soffice.bin process this object started and that still runs (0 when none).
     qint64 officeProcessId() const;
+    // Whether the last presentation described was read by the reader this program loads into
+    // the office (one call), not over the connection shape by shape.
+    bool readsInOffice() const;
 
   protected:
     OfficeRef doObtainServiceManager(const QString& automationName) override;
@@ -63,6 +67,7 @@ class UnoBridge : public OfficeBridge {
 
   private:
     std::unique_ptr<uno_detail::OfficeSession> session_;
+    std::unique_ptr<uno_detail::InOfficeReader> reader_;
 };
 
 }  // namespace slate

@@ -11,6 +11,7 @@
 
 #include <functional>
 
+#include "convert/fileurl.h"
 #include "officefixture.h"
 
 // Results read back by the real office: defects planted through the office are named, and
@@ -162,6 +163,48 @@ TEST_F(VerifyOfficeTest, NamesEachPlantedDefectAndFindsFaithfulResultsTheSame) {
         EXPECT_EQ(line.value(QStringLiteral("verdict")).toString(), QStringLiteral("same"))
             << sample.toStdString();
     }
+}
+
+// The reader the program loads into the office reads as the connection does, and an office
+// that cannot load it (here a file that is no library) is read over the connection.
+TEST_F(VerifyOfficeTest, ReaderInsideTheOfficeReadsAsTheConnectionDoes) {
+    QFile notALibrary(path(QStringLiteral("reader.so")));
+    ASSERT_TRUE(notALibrary.open(QIODevice::WriteOnly));
+    notALibrary.write("not a library");
+    notALibrary.close();
+    OfficeOptions options = testOfficeOptions();
+    options.readerLibrary = notALibrary.fileName();
+    UnoBridge wire(options);
+
+    SlideContent rich = deck();
+    rich.hidden = {false, true, false};
+    makeOdp(bridge(), path(QStringLiteral("rich.odp")), rich);
+    QStringList sources{path(QStringLiteral("rich.odp"))};
+    const QDir samples(QStringLiteral(SLATE_SAMPLES_DIR));
+    for (const QString& sample : samples.entryList({QStringLiteral("*.odp")}, QDir::Files))
+        sources << samples.filePath(sample);
+    const auto digestOf = [](UnoBridge& through, const QString& file,
+                             const DigestReading& reading) {
+        const OfficeRef desktop =
+            through.createInstance(through.obtainServiceManager(), kDesktopService);
+        const OfficeRef document = through.loadComponentFromURL(
+            desktop, fileUrlFromPath(file), QStringLiteral("_blank"), 0,
+            {MakePropertyValue(through, QStringLiteral("Hidden"), true),
+             MakePropertyValue(through, QStringLiteral("ReadOnly"), true)});
+        const PresentationDigest digest = through.describePresentation(document, reading);
+        through.close(document, true);
+        return digest;
+    };
+    for (const QString& source : sources) {
+        for (const DigestReading reading : {DigestReading{}, DigestReading{true, true}}) {
+            const PresentationDigest inside = digestOf(bridge(), source, reading);
+            EXPECT_FALSE(inside.slides.isEmpty()) << source.toStdString();
+            EXPECT_TRUE(inside == digestOf(wire, source, reading)) << source.toStdString();
+        }
+    }
+    EXPECT_TRUE(bridge().readsInOffice());
+    EXPECT_FALSE(wire.readsInOffice());
+    wire.shutdown();
 }
 
 }  // namespace
