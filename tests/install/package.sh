@@ -23,6 +23,7 @@ for needed in libreoffice-impress fonts-liberation libqt6widgets6 libuno-cppu3 l
 done
 contents=$(dpkg-deb -c "$deb")
 for path in ./usr/bin/slatemere-converter ./usr/lib/slatemere-converter/slatemere-converter \
+  ./usr/lib/slatemere-converter/office/slatemere-office-reader.so \
   ./usr/share/applications/slatemere-converter.desktop \
   ./usr/lib/systemd/user/slatemere-converter.socket ./usr/lib/systemd/user/slatemere-converter.service; do
   grep -q " $path\( \|$\)" <<<"$contents" || fail "$path not in the package"
