@@ -4,10 +4,11 @@
 
 # What reading every result back costs. In one run, alternating round by round, on the same 20
 # medium (20-slide) decks and at the same --jobs, it times
-#   plain:  slatemere-converter convert
-#   verify: slatemere-converter convert --verify
-# and prints the medians and their ratio (target at most 1.5). Every faithful result must be
-# found the same: a run that flags one fails.
+#   plain:    slatemere-converter convert
+#   verify:   slatemere-converter convert --verify
+#   pictures: slatemere-converter convert --verify-pictures DIR
+# and prints the medians and their ratios to plain (target for verify at most 1.5). Every
+# faithful result must be found the same: a run that flags one fails.
 #
 # Usage: bench/verify.sh [ROUNDS]      (default 3)
 # Environment: BUILD (build folder, default build), CLI, SOFFICE, JOBS (default 2), KEEP=1 keeps
@@ -27,7 +28,8 @@ timed() {
   local variant=$1 out="$work/out" start end status=0 converted
   local -a extra=()
   [[ $variant == verify ]] && extra=(--verify)
-  rm -rf "$out"
+  [[ $variant == pictures ]] && extra=(--verify-pictures "$work/pictures")
+  rm -rf "$out" "$work/pictures"
   mkdir -p "$out"
   start=$(now)
   run_child "$cli" convert --quiet --jobs "$jobs" "${extra[@]}" -o "$out" "$work/decks" \
@@ -59,15 +61,19 @@ mkdir -p "$work/warm"
 run_child "$cli" convert --quiet --jobs "$jobs" -o "$work/warm" "$work/decks" >/dev/null
 
 for ((r = 1; r <= rounds; r++)); do
-  for variant in plain verify; do timed "$variant"; done
-  printf 'round %d: convert %.2f s  convert --verify %.2f s\n' "$r" \
-    "$(tail -1 "$work/time-plain")" "$(tail -1 "$work/time-verify")"
+  for variant in plain verify pictures; do timed "$variant"; done
+  printf 'round %d: convert %.2f s  --verify %.2f s  --verify-pictures %.2f s\n' "$r" \
+    "$(tail -1 "$work/time-plain")" "$(tail -1 "$work/time-verify")" \
+    "$(tail -1 "$work/time-pictures")"
 done
 
 plain=$(median <"$work/time-plain")
 verify=$(median <"$work/time-verify")
+pictures=$(median <"$work/time-pictures")
 echo
 echo "Rounds: $rounds; --jobs $jobs; $(nproc) cores; 20 medium decks"
 printf 'medians: convert %.2f s, convert --verify %.2f s; ratio %s (target at most 1.5)\n' \
   "$plain" "$verify" "$(ratio "$verify" "$plain")"
+printf '         convert --verify-pictures %.2f s; ratio %s\n' "$pictures" \
+  "$(ratio "$pictures" "$plain")"
 echo "Load after: $(uptime)"
