@@ -204,6 +204,11 @@ TEST_F(VerifyOfficeTest, ReaderInsideTheOfficeReadsAsTheConnectionDoes) {
     }
     EXPECT_TRUE(bridge().readsInOffice());
     EXPECT_FALSE(wire.readsInOffice());
+
+    // An office started afresh, as after a hang, gets a reader of its own.
+    bridge().restart();
+    EXPECT_TRUE(digestOf(bridge(), sources[0], {}) == digestOf(wire, sources[0], {}));
+    EXPECT_TRUE(bridge().readsInOffice());
     wire.shutdown();
 }
 
