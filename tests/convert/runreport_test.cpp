@@ -117,7 +117,9 @@ TEST(RunReportTest, AppendsAndAKilledWriterLeavesOnlyWholeLines) {
     ASSERT_GT(lines.size(), 10);
     EXPECT_EQ(parsed(lines.first()).value(QLatin1String("source")).toString(),
               QStringLiteral("first"));
-    EXPECT_EQ(lines.at(lines.size() - 2), "{\"source\":\"cut");
+    // The killed writer may have left a cut line of its own, which the one planted here joins.
+    EXPECT_TRUE(lines.at(lines.size() - 2).endsWith("{\"source\":\"cut"))
+        << lines.at(lines.size() - 2).right(200).toStdString();
     lines.removeAt(lines.size() - 2);
     for (const QByteArray& line : lines)
         EXPECT_TRUE(parsed(line).contains(QLatin1String("status")));
