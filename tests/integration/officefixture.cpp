@@ -8,6 +8,7 @@
 
 #include <iostream>
 
+#include "convert/fileurl.h"
 #include "support/officeprocesses.h"
 
 namespace slate::testing {
@@ -57,6 +58,17 @@ bool saveUnderWay(const QString& outputFolder) {
 
 OfficeRef OfficeSuite::desktop() {
     return bridge().createInstance(bridge().obtainServiceManager(), kDesktopService);
+}
+
+OfficeRef openForReading(OfficeBridge& bridge, const QString& file) {
+    const OfficeRef document = bridge.loadComponentFromURL(
+        bridge.createInstance(bridge.obtainServiceManager(), kDesktopService),
+        fileUrlFromPath(file), QStringLiteral("_blank"), 0,
+        {MakePropertyValue(bridge, QStringLiteral("Hidden"), true),
+         MakePropertyValue(bridge, QStringLiteral("ReadOnly"), true)});
+    if (!document)
+        throw OfficeError(QStringLiteral("no document from %1").arg(file));
+    return document;
 }
 
 QString officeErrorOf(const std::function<void()>& call) {

@@ -38,6 +38,10 @@ class OfficeSuite : public ::testing::Test {
     static std::unique_ptr<UnoBridge> bridge_;
 };
 
+// Opens `file` hidden and read-only, as a run opens a result to read it back; throws
+// OfficeError when no document loads.
+OfficeRef openForReading(OfficeBridge& bridge, const QString& file);
+
 // Default options with a call limit short enough for a stuck test to fail rather than hang.
 OfficeOptions testOfficeOptions();
 

@@ -8,7 +8,6 @@
 
 #include <iostream>
 
-#include "convert/fileurl.h"
 #include "convert/slidepictures.h"
 #include "officefixture.h"
 
@@ -26,23 +25,13 @@ class PicturesTest : public OfficeSuite {
         timer.start();
         ASSERT_TRUE(saveThroughOffice(bridge(), source, ppt, kPowerPoint97).succeeded());
         convertMs_ = timer.elapsed();
-        const OfficeRef a = open(source);
-        const OfficeRef b = open(ppt);
+        const OfficeRef a = openForReading(bridge(), source);
+        const OfficeRef b = openForReading(bridge(), ppt);
         const auto closeBoth = qScopeGuard([&] {
             bridge().close(a, true);
             bridge().close(b, true);
         });
         use(a, b);
-    }
-
-    OfficeRef open(const QString& file) {
-        const OfficeRef document = bridge().loadComponentFromURL(
-            desktop(), fileUrlFromPath(file), QStringLiteral("_blank"), 0,
-            {MakePropertyValue(bridge(), QStringLiteral("Hidden"), true),
-             MakePropertyValue(bridge(), QStringLiteral("ReadOnly"), true)});
-        if (!document)
-            throw OfficeError(QStringLiteral("no document from %1").arg(file));
-        return document;
     }
 
     qint64 convertMs_ = 0;  // the last conversion's load, save and close

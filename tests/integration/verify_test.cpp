@@ -11,7 +11,6 @@
 
 #include <functional>
 
-#include "convert/fileurl.h"
 #include "officefixture.h"
 
 // Results read back by the real office: defects planted through the office are named, and
@@ -185,12 +184,7 @@ TEST_F(VerifyOfficeTest, ReaderInsideTheOfficeReadsAsTheConnectionDoes) {
         sources << samples.filePath(sample);
     const auto digestOf = [](UnoBridge& through, const QString& file,
                              const DigestReading& reading) {
-        const OfficeRef desktop =
-            through.createInstance(through.obtainServiceManager(), kDesktopService);
-        const OfficeRef document = through.loadComponentFromURL(
-            desktop, fileUrlFromPath(file), QStringLiteral("_blank"), 0,
-            {MakePropertyValue(through, QStringLiteral("Hidden"), true),
-             MakePropertyValue(through, QStringLiteral("ReadOnly"), true)});
+        const OfficeRef document = openForReading(through, file);
         const PresentationDigest digest = through.describePresentation(document, reading);
         through.close(document, true);
         return digest;
