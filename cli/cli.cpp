@@ -15,12 +15,14 @@
 
 #include "cli/cliinputs.h"
 #include "cli/console.h"
+#include "cli/fontscommand.h"
 #include "cli/liveprogress.h"
 #include "cli/passwordfile.h"
 #include "cli/service.h"
 #include "cli/serviceclient.h"
 #include "common/files.h"
 #include "common/lines.h"
+#include "common/platform/fontconfiguration.h"
 #include "common/platform/localsocket.h"
 #include "common/platform/resourcelimits.h"
 #include "common/platform/terminal.h"
@@ -53,9 +55,9 @@ namespace {
 
 bool namesACommand(const QString& first) {
     return first == QLatin1String("convert") || first == QLatin1String("service") ||
-           first == QLatin1String("verify") || first == QLatin1String("help") ||
-           first == QLatin1String("-h") || first == QLatin1String("--help") ||
-           first == QLatin1String("--version");
+           first == QLatin1String("verify") || first == QLatin1String("fonts") ||
+           first == QLatin1String("help") || first == QLatin1String("-h") ||
+           first == QLatin1String("--help") || first == QLatin1String("--version");
 }
 
 bool pathExists(const QString& path) {
@@ -708,6 +710,9 @@ int runCommandLine(int argc, char** argv) {
         case ParsedCommandLine::Kind::Service:
             installTerminationHandlers();
             return runServiceCommand(parsed.service, program, out, err);
+        case ParsedCommandLine::Kind::Fonts:
+            return runFontsCommand(parsed.convert, nativeFileSystem(), systemFontConfiguration(),
+                                   out, err);
     }
 
     installTerminationHandlers();

@@ -331,6 +331,26 @@ ParsedCommandLine parseService(const QStringList& arguments) {
     return result;
 }
 
+// The fonts command: the paths and the extension, as convert finds files.
+ParsedCommandLine parseFonts(const QStringList& arguments) {
+    const ConvertOptions c;
+    QCommandLineParser parser;
+    parser.addOptions({c.extension, c.help});
+    if (!parser.parse(QStringList{QStringLiteral("fonts")} + arguments))
+        return usageError(usageMessage(parser, arguments));
+    if (parser.isSet(c.help))
+        return ofKind(Kind::Help);
+    ParsedCommandLine result = ofKind(Kind::Fonts);
+    result.convert.paths = parser.positionalArguments();
+    if (parser.isSet(c.extension))
+        result.convert.extension = parser.value(c.extension);
+    if (result.convert.extension.isEmpty())
+        return usageError(QStringLiteral("--extension needs an extension, such as odp, or *"));
+    if (result.convert.paths.isEmpty())
+        return usageError(QStringLiteral("no file or folder given"));
+    return result;
+}
+
 }  // namespace
 
 QStringList decodeArguments(int argc, char** argv, QStringList* undecodable) {
@@ -372,6 +392,8 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments) {
         return parseService(rest.mid(1));
     if (command == QLatin1String("verify"))
         return parseConvert(rest.mid(1), true);
+    if (command == QLatin1String("fonts"))
+        return parseFonts(rest.mid(1));
     if (command != QLatin1String("convert"))
         return usageError(QStringLiteral("unknown command \"%1\"").arg(command));
     return parseConvert(rest.mid(1));
@@ -419,6 +441,33 @@ QString windowArgumentsError(const QStringList& arguments,
     return {};
 }
 
+namespace {
+
+// The commands besides convert and verify.
+QString otherCommandsHelp() {
+    return QStringLiteral(
+        "Usage: %1 service [-j N|auto] [--idle-exit SECONDS] | --status | --stop\n"
+        "Keeps offices started and warm for this user, so that a convert call for a\n"
+        "few files does not wait for an office to start; convert uses it whenever it\n"
+        "answers. Start it with \"%1 service &\", or let systemd start it on the first\n"
+        "call: systemctl --user enable --now slatemere-converter.socket. It ends after\n"
+        "--idle-exit seconds without a conversion (default 600). convert runs on\n"
+        "offices of its own instead with --no-service, --office, --verify,\n"
+        "--password-file or SLATEMERE_OFFICE_URL, and when --timeout, --restart-after,\n"
+        "SLATEMERE_OFFICE or a --jobs number above the service's differ from the\n"
+        "service's own.\n"
+        "\n"
+        "Usage: %1 fonts [-e EXT] PATH...\n"
+        "Lists the fonts the presentations ask for that this machine lacks, read from\n"
+        "the files themselves (no office needed): how many of them ask for each, what is\n"
+        "shown instead, and the package that keeps the layout where there is one. Exit\n"
+        "status 0 when no text would change its layout, 1 when some would or a file\n"
+        "could not be read.\n"
+        "\n");
+}
+
+}  // namespace
+
 QString commandLineHelp(const QString& programName) {
     QCommandLineParser parser;
     ConvertOptions().addTo(parser);
@@ -438,47 +487,38 @@ QString commandLineHelp(const QString& programName) {
                "\n")
                .arg(programName) +
            options +
-           QStringLiteral(
-               "\n"
-               "Examples:\n"
-               "  %1 convert talk.odp\n"
-               "      writes talk.ppt beside talk.odp\n"
-               "  %1 convert -o ~/ppt ~/talks\n"
-               "      converts every .odp under ~/talks into the folder ~/ppt\n"
-               "  %1 convert -e '*' inbox\n"
-               "      converts every file under inbox, whatever its extension\n"
-               "  %1 convert -q *.odp || echo \"some failed\"\n"
-               "      prints only the failures, one line each, for scripts\n"
-               "  %1 convert --shard 0/3 --update --report r0.jsonl ~/talks\n"
-               "      converts the first of three parts, resumable, with a report\n"
-               "  %1 verify -o ~/ppt ~/talks\n"
-               "      compares the results in ~/ppt with their sources, converting nothing\n"
-               "  %1 convert --verify-pictures check talk.odp\n"
-               "      also compares the slides as pictures; check/index.html shows those that\n"
-               "      differ\n"
-               "  %1 convert -v broken.odp\n"
-               "      shows each step that failed, to find out why\n"
-               "\n"
-               "Run without a command to open the window; files and folders named then\n"
-               "are listed in it, as a drop of them would be.\n"
-               "\n"
-               "Usage: %1 service [-j N|auto] [--idle-exit SECONDS] | --status | --stop\n"
-               "Keeps offices started and warm for this user, so that a convert call for a\n"
-               "few files does not wait for an office to start; convert uses it whenever it\n"
-               "answers. Start it with \"%1 service &\", or let systemd start it on the first\n"
-               "call: systemctl --user enable --now slatemere-converter.socket. It ends after\n"
-               "--idle-exit seconds without a conversion (default 600). convert runs on\n"
-               "offices of its own instead with --no-service, --office, --verify,\n"
-               "--password-file or SLATEMERE_OFFICE_URL, and when --timeout, --restart-after,\n"
-               "SLATEMERE_OFFICE or a --jobs number above the service's differ from the\n"
-               "service's own.\n"
-               "\n"
-               "Progress and failures go to standard error; \"Done.\" and the summary to "
-               "standard\n"
-               "output. Exit status: 0 every file converted, 1 some file failed or some folder\n"
-               "could not be read, 2 usage error or nothing to convert, 3 the office could not\n"
-               "be reached, 4 no file failed but some result differs from its source (with\n"
-               "--verify, or verify).\n")
+           (QStringLiteral(
+                "\n"
+                "Examples:\n"
+                "  %1 convert talk.odp\n"
+                "      writes talk.ppt beside talk.odp\n"
+                "  %1 convert -o ~/ppt ~/talks\n"
+                "      converts every .odp under ~/talks into the folder ~/ppt\n"
+                "  %1 convert -e '*' inbox\n"
+                "      converts every file under inbox, whatever its extension\n"
+                "  %1 convert -q *.odp || echo \"some failed\"\n"
+                "      prints only the failures, one line each, for scripts\n"
+                "  %1 convert --shard 0/3 --update --report r0.jsonl ~/talks\n"
+                "      converts the first of three parts, resumable, with a report\n"
+                "  %1 verify -o ~/ppt ~/talks\n"
+                "      compares the results in ~/ppt with their sources, converting nothing\n"
+                "  %1 convert --verify-pictures check talk.odp\n"
+                "      also compares the slides as pictures; check/index.html shows those that\n"
+                "      differ\n"
+                "  %1 convert -v broken.odp\n"
+                "      shows each step that failed, to find out why\n"
+                "\n"
+                "Run without a command to open the window; files and folders named then\n"
+                "are listed in it, as a drop of them would be.\n"
+                "\n") +
+            otherCommandsHelp() +
+            QStringLiteral(
+                "Progress and failures go to standard error; \"Done.\" and the summary to "
+                "standard\n"
+                "output. Exit status: 0 every file converted, 1 some file failed or some folder\n"
+                "could not be read, 2 usage error or nothing to convert, 3 the office could not\n"
+                "be reached, 4 no file failed but some result differs from its source (with\n"
+                "--verify, or verify).\n"))
                .arg(programName);
 }
 

@@ -78,8 +78,9 @@ struct ServiceArguments {
 };
 
 struct ParsedCommandLine {
-    enum class Kind { Convert, Service, Help, Version, UsageError };
+    enum class Kind { Convert, Service, Fonts, Help, Version, UsageError };
     Kind kind = Kind::UsageError;
+    // Convert and verify; for fonts only the paths and the extension.
     ConvertArguments convert;
     ServiceArguments service;
     QString error;  // for UsageError

@@ -9,7 +9,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins qt6-svg-dev libgl-dev
-  libgtest-dev libgmock-dev
+  libgtest-dev libgmock-dev libfontconfig-dev zlib1g-dev
   libreoffice-impress libreoffice-dev libreoffice-dev-common
   fonts-liberation
   xvfb xauth x11-apps x11-utils imagemagick
