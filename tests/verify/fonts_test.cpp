@@ -16,6 +16,7 @@
 #include "common/platform/filesystem.h"
 #include "common/platform/fontconfiguration.h"
 #include "verify/fonts/deckfonts.h"
+#include "verify/fonts/fontreplacements.h"
 #include "verify/fonts/fontsurvey.h"
 
 namespace slate {
@@ -258,6 +259,54 @@ TEST(FontsCommandTest, ListsMissingFontsOfAFolderWithoutAnOffice) {
         std::cout << "Carlito is not installed here: the row with it was not tried\n";
     }
 }
+
+}  // namespace
+}  // namespace slate
+
+namespace slate {
+namespace {
+
+struct TrackedRow {
+    const char* name;
+    QList<FontUse> tracked;
+    std::optional<QStringList> deck;
+    QList<FontReplacement> expected;
+};
+
+class FontTrackingTest : public testing::TestWithParam<TrackedRow> {};
+
+TEST_P(FontTrackingTest, KeepsOnlyTheDecksOwnReplacements) {
+    EXPECT_EQ(deckReplacements(GetParam().tracked, GetParam().deck), GetParam().expected);
+}
+
+const MetricTwin kCarlitoTwin{QStringLiteral("Carlito"), QStringLiteral("fonts-crosextra-carlito")};
+const FontUse kGill{QStringLiteral("Gill Sans MT"), {QStringLiteral("DejaVu Sans/Book")}, 12};
+
+INSTANTIATE_TEST_SUITE_P(
+    Office, FontTrackingTest,
+    testing::Values(TrackedRow{"ReplacedFontsWithAndWithoutATwin",
+                               {kGill,
+                                {"Calibri", {"DejaVu Sans/Book"}, 3},
+                                {"Calibri", {"Carlito/Regular"}, 1},
+                                {"DejaVu Sans", {"DejaVu Sans/Book"}, 40}},
+                               std::nullopt,
+                               {{"Gill Sans MT", "DejaVu Sans", false, std::nullopt},
+                                {"Calibri", "DejaVu Sans", false, kCarlitoTwin}}},
+                    TrackedRow{"TwinInstalledKeepsTheLayout",
+                               {{"Calibri", {"Carlito/Regular"}, 5}},
+                               std::nullopt,
+                               {{"Calibri", "Carlito", true, kCarlitoTwin}}},
+                    TrackedRow{"InterfaceListsSymbolAliasesAndGlyphFallbacksLeftOut",
+                               {{"Segoe UI;Tahoma;DejaVu Sans;Sans Serif", {"DejaVu Sans/Book"}, 9},
+                                {"StarSymbol", {"OpenSymbol/Regular"}, 2},
+                                {"Noto Serif", {"Noto Serif/Regular", "DejaVu Sans/Book"}, 7}},
+                               std::nullopt,
+                               {}},
+                    TrackedRow{"OfficeDefaultsTheDeckNeverNamesLeftOut",
+                               {kGill, {"Times New Roman", {"Liberation Serif/Regular"}, 1}},
+                               QStringList{"gill sans mt"},
+                               {{"Gill Sans MT", "DejaVu Sans", false, std::nullopt}}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace slate

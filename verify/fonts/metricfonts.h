@@ -14,6 +14,8 @@ namespace slate {
 struct MetricTwin {
     QString family;
     QString package;  // the Debian package that brings it
+
+    bool operator==(const MetricTwin&) const = default;
 };
 
 // The metric-compatible twin of `family`, when one is known.
