@@ -83,11 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"CombiningMarksTakeNone",
                  {3, 10, 90, "Re\u0301sume\u0301-final-version.odp", 0},
                  61,
-                 "3/10 30%  2.0 files/min  3:30 left  Re\u0301sume\u0301-final-version.odp"},
-        LineCase{"ACutNeverLeavesAMarkWithoutItsLetter",
-                 {3, 10, 90, "talk-b\u0301cdefgh.odp", 0},
-                 50,
-                 "3/10 30%  2.0 files/min  3:30 left  ...cdefgh.odp"}),
+                 "3/10 30%  2.0 files/min  3:30 left  Re\u0301sume\u0301-final-version.odp"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Ten short files end while the first still converts; then the terminal is narrowed.

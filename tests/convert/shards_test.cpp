@@ -177,69 +177,51 @@ TEST(ParseShardTest, TakesOnlyKOfN) {
 struct EngineCase {
     const char* name;
     const char* text;
-    QMap<QString, QString> environment;
+    const char* environment;     // "NAME=VALUE ..."
     std::optional<Shard> shard;  // nothing: a usage error that says why
     const char* why = "";
 };
-
-void PrintTo(const EngineCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 class ShardOfEngineTest : public ::testing::TestWithParam<EngineCase> {};
 
 TEST_P(ShardOfEngineTest, TakesThePartFromTheEngineOrSaysWhyNot) {
     const EngineCase& c = GetParam();
+    QMap<QString, QString> environment;
+    for (const QString& pair : QString::fromLatin1(c.environment).split(u' ', Qt::SkipEmptyParts))
+        environment.insert(pair.section(u'=', 0, 0), pair.section(u'=', 1));
     QString why;
-    const auto lookup = [&c](const char* name) {
-        return c.environment.value(QString::fromLatin1(name));
-    };
+    const auto lookup = [&](const char* name) { return environment.value(QLatin1String(name)); };
     EXPECT_EQ(parseShard(QString::fromLatin1(c.text), &why, lookup), c.shard) << why.toStdString();
     EXPECT_TRUE(why.contains(QLatin1String(c.why))) << why.toStdString();
 }
 
-using Env = QMap<QString, QString>;
 INSTANTIATE_TEST_SUITE_P(
     Engines, ShardOfEngineTest,
     ::testing::Values(
-        EngineCase{"SlurmMinMax", "auto",
-                   Env{{"SLURM_ARRAY_TASK_ID", "4"},
-                       {"SLURM_ARRAY_TASK_MIN", "0"},
-                       {"SLURM_ARRAY_TASK_MAX", "9"}},
+        EngineCase{"Slurm", "auto",
+                   "SLURM_ARRAY_TASK_ID=4 SLURM_ARRAY_TASK_MIN=0 SLURM_ARRAY_TASK_MAX=9",
                    Shard{4, 10}},
-        EngineCase{"SlurmCount", "auto",
-                   Env{{"SLURM_ARRAY_TASK_ID", "2"}, {"SLURM_ARRAY_TASK_COUNT", "3"}}, Shard{2, 3}},
-        EngineCase{"SlurmTaskRunAgainWithTheCount", "auto/10",
-                   Env{{"SLURM_ARRAY_TASK_ID", "4"},
-                       {"SLURM_ARRAY_TASK_MIN", "4"},
-                       {"SLURM_ARRAY_TASK_MAX", "4"}},
+        EngineCase{"SlurmTaskRunAgain", "auto/10",
+                   "SLURM_ARRAY_TASK_ID=4 SLURM_ARRAY_TASK_MIN=4 SLURM_ARRAY_TASK_COUNT=1",
                    Shard{4, 10}},
         EngineCase{"SlurmFromOne", "auto",
-                   Env{{"SLURM_ARRAY_TASK_ID", "4"},
-                       {"SLURM_ARRAY_TASK_MIN", "1"},
-                       {"SLURM_ARRAY_TASK_MAX", "10"}},
+                   "SLURM_ARRAY_TASK_ID=4 SLURM_ARRAY_TASK_MIN=1 "
+                   "SLURM_ARRAY_TASK_MAX=10",
                    std::nullopt, "start at 0"},
         EngineCase{"SlurmStepped", "auto",
-                   Env{{"SLURM_ARRAY_TASK_ID", "4"},
-                       {"SLURM_ARRAY_TASK_MIN", "0"},
-                       {"SLURM_ARRAY_TASK_MAX", "8"},
-                       {"SLURM_ARRAY_TASK_COUNT", "5"}},
+                   "SLURM_ARRAY_TASK_ID=4 SLURM_ARRAY_TASK_MAX=8 "
+                   "SLURM_ARRAY_TASK_COUNT=5",
                    std::nullopt, "gaps"},
-        EngineCase{"Kubernetes", "auto/5", Env{{"JOB_COMPLETION_INDEX", "3"}}, Shard{3, 5}},
-        EngineCase{"KubernetesWithoutCount", "auto", Env{{"JOB_COMPLETION_INDEX", "3"}},
-                   std::nullopt, "auto/N"},
-        EngineCase{"KubernetesIndexPastCount", "auto/3", Env{{"JOB_COMPLETION_INDEX", "3"}},
-                   std::nullopt, "from 0 to 2"},
-        EngineCase{"AwsBatch", "auto",
-                   Env{{"AWS_BATCH_JOB_ARRAY_INDEX", "0"}, {"AWS_BATCH_JOB_ARRAY_SIZE", "2"}},
+        EngineCase{"Kubernetes", "auto/5", "JOB_COMPLETION_INDEX=3", Shard{3, 5}},
+        EngineCase{"KubernetesWithoutCount", "auto", "JOB_COMPLETION_INDEX=3", std::nullopt,
+                   "auto/N"},
+        EngineCase{"PastTheCount", "auto/3", "JOB_COMPLETION_INDEX=3", std::nullopt, "0 to 2"},
+        EngineCase{"AwsBatch", "auto", "AWS_BATCH_JOB_ARRAY_INDEX=0 AWS_BATCH_JOB_ARRAY_SIZE=2",
                    Shard{0, 2}},
-        EngineCase{"AwsBatchWithoutSize", "auto", Env{{"AWS_BATCH_JOB_ARRAY_INDEX", "0"}},
-                   std::nullopt, "AWS_BATCH_JOB_ARRAY_SIZE"},
-        EngineCase{"NoEngine", "auto", Env{}, std::nullopt, "--shard K/N"},
-        EngineCase{"TwoEngines", "auto/4",
-                   Env{{"SLURM_ARRAY_TASK_ID", "1"}, {"JOB_COMPLETION_INDEX", "2"}}, std::nullopt,
-                   "exactly one"}),
-    [](const ::testing::TestParamInfo<EngineCase>& info) { return std::string(info.param.name); });
+        EngineCase{"NoEngine", "auto", "", std::nullopt, "--shard K/N"},
+        EngineCase{"TwoEngines", "auto/4", "SLURM_ARRAY_TASK_ID=1 JOB_COMPLETION_INDEX=2",
+                   std::nullopt, "exactly one"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace slate

@@ -5,7 +5,6 @@
 
 #include <QDir>
 
-#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -36,8 +35,6 @@ struct Case {
     const char* name;
     std::function<void(PresentationDigest&)> result;
     QStringList differences;  // empty: the same
-    // Instead of the exact differences: the words one of them must hold, however it is put.
-    QStringList mentions{};
 };
 
 class CompareTest : public ::testing::TestWithParam<Case> {};
@@ -46,19 +43,6 @@ TEST_P(CompareTest, NamesEachDifferenceSlideBySlide) {
     PresentationDigest result = deck();
     GetParam().result(result);
     const Verdict verdict = compareDigests(deck(), result);
-    const QStringList& mentions = GetParam().mentions;
-    if (!mentions.isEmpty()) {
-        EXPECT_EQ(verdict.kind, Verdict::Kind::Differs);
-        EXPECT_TRUE(std::any_of(verdict.differences.begin(), verdict.differences.end(),
-                                [&](const QString& difference) {
-                                    return std::all_of(mentions.begin(), mentions.end(),
-                                                       [&](const QString& word) {
-                                                           return difference.contains(word);
-                                                       });
-                                }))
-            << verdict.differences.join(QStringLiteral("; ")).toStdString();
-        return;
-    }
     EXPECT_EQ(verdict.differences, GetParam().differences);
     EXPECT_EQ(verdict.kind,
               GetParam().differences.isEmpty() ? Verdict::Kind::Same : Verdict::Kind::Differs);
@@ -85,8 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
              {"slide 2: text \"Q3 results\" missing"}},
         Case{"RepeatedTextKeptOnce",
              [](PresentationDigest& d) { d.slides[2].texts.removeOne(QStringLiteral("12")); },
-             {},
-             {"slide 3", "\"12\""}},
+             {"slide 3: text \"12\" missing"}},
         Case{"ChartBecamePicture",
              [](PresentationDigest& d) {
                  d.slides[2].charts = 0;
