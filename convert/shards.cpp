@@ -70,8 +70,9 @@ std::optional<Shard> shardOfEngine(const QString& text, const std::optional<int>
             "a Kubernetes Indexed Job does not tell the count: give it, "
             "as --shard auto/N");
     if (!count) {
-        return refuse(problem.isEmpty() ? QStringLiteral("AWS_BATCH_JOB_ARRAY_SIZE is not set or not a number")
-                                        : problem);
+        return refuse(problem.isEmpty()
+                          ? QStringLiteral("AWS_BATCH_JOB_ARRAY_SIZE is not set or not a number")
+                          : problem);
     }
     if (!index || *index < 0 || *index >= *count) {
         return refuse(QStringLiteral("the task number \"%1\" is not from 0 to %2")
