@@ -166,16 +166,13 @@ void writeSummary(const RunSummary& summary, int upToDate, const InputSkips& ski
 
 // Keeps only the files of `shard` in the list. The names the walk could not decode are
 // dealt out with the files, so each is reported by one shard only.
-void keepShard(JobList& jobs, const QString& folder, Shard shard, InputSkips& skips) {
+void keepShard(JobList& jobs, const ShardPlace& place, Shard shard, InputSkips& skips) {
     QStringList sources = jobs.texts();
     const int files = static_cast<int>(sources.size());
     sources << skips.undecodablePaths;
-    QStringList results;
-    for (const QString& source : sources)
-        results << plannedResultPath(source, folder);
     QStringList kept;
     QStringList keptNames;
-    for (int i : sourcesOfShard(sources, results, shard))
+    for (int i : sourcesOfShard(sources, place, shard))
         (i < files ? kept : keptNames) << sources.at(i);
     jobs.clear();
     for (const QString& source : kept)
@@ -294,16 +291,8 @@ class ConvertCommand {
         if (const auto exit = settleEarly(run))
             return *exit;
         run.verify.enabled = a_.verify;
-        if (!a_.picturesDir.isEmpty()) {
-            // Made before the first file, so a folder that cannot be made stops nothing late.
-            const QString pictures = QFileInfo(a_.picturesDir).absoluteFilePath();
-            if (!QDir().mkpath(pictures)) {
-                writeProblem(err_, a_.picturesDir, QStringLiteral("the folder cannot be made"));
-                return exitcode::kUsage;
-            }
-            run.verify.picturesDir = pictures;
-            run.verify.picturePage = std::make_shared<PicturePage>();
-        }
+        if (!preparePictures(run))
+            return exitcode::kUsage;
         if (a_.verifyOnly)
             run.verify.onlyVerify = [](const QString&) { return true; };
         else if (!upToDateToVerify_.isEmpty())
@@ -323,17 +312,48 @@ class ConvertCommand {
         summary.converted += earlier_.converted;
         summary.failed += earlier_.failed;
         summary.reports += earlier_.reports;
-        QString why;
-        if (run.verify.picturePage && !run.verify.picturePage->write(run.verify.picturesDir, &why))
-            writeProblem(err_, a_.picturesDir, why);
+        const bool pageShown = writePicturePage(run);
         const int exit = conclude(summary);
         // A page that cannot be shown is a failure of the run, not a difference.
-        if (!why.isEmpty() && (exit == exitcode::kConverted || exit == exitcode::kDiffers))
+        if (!pageShown && (exit == exitcode::kConverted || exit == exitcode::kDiffers))
             return exitcode::kFailures;
         return exit;
     }
 
   private:
+    // The pictures' folder, made before the first file, so a folder that cannot be made stops
+    // nothing late. False, said on standard error, when there is none.
+    bool preparePictures(BatchRun& run) {
+        if (a_.picturesDir.isEmpty())
+            return true;
+        QString why = QStringLiteral("the folder cannot be made");
+        const QString pictures =
+            picturesFolderOf(QFileInfo(a_.picturesDir).absoluteFilePath(), &why);
+        if (pictures.isEmpty()) {
+            writeProblem(err_, a_.picturesDir, why);
+            return false;
+        }
+        run.verify.picturesDir = pictures;
+        run.verify.picturePage = std::make_shared<PicturePage>();
+        return true;
+    }
+
+    // Writes the pictures' page, if there is one, and names it; false when it cannot.
+    bool writePicturePage(const BatchRun& run) {
+        if (!run.verify.picturePage)
+            return true;
+        QString why;
+        if (!run.verify.picturePage->write(run.verify.picturesDir, &why)) {
+            writeProblem(err_, a_.picturesDir, why);
+            return false;
+        }
+        if (!a_.quiet) {
+            writeLine(err_, QStringLiteral("Pictures: ") +
+                                shownName(run.verify.picturesDir + QStringLiteral("/index.html")));
+        }
+        return true;
+    }
+
     std::optional<int> gatherInputs() {
         if (a_.undecodable.contains(a_.outputDir)) {
             writeProblem(err_, a_.outputDir, kUndecodableName);
@@ -359,9 +379,18 @@ class ConvertCommand {
         if (!openReport(a_.reportPath, jobs_.texts(), folder_, report_, files_, err_))
             return exitcode::kUsage;
         if (a_.shard)
-            keepShard(jobs_, folder_, *a_.shard, skips_);
+            report_.setShard(a_.shard->name());
+        if (a_.shard)
+            keepShard(jobs_, shardPlace(), *a_.shard, skips_);
         reportSkippedNames(skips_, report_);
         return std::nullopt;
+    }
+
+    ShardPlace shardPlace() const {
+        ShardPlace place{{}, folder_};
+        for (const QString& given : a_.paths)
+            place.roots << commandLinePath(given);
+        return place;
     }
 
     bool folderMissing() const { return intoFolder_ && !FolderExists(folder_, files_); }
@@ -436,6 +465,7 @@ class ConvertCommand {
     }
 
     void watch(BatchRun& run) {
+        watchProgress(run);
         run.onNotice = [this](const QString& text) { writeLine(err_, text); };
         run.onFileTimed = [this](int index, const QString& source, double took,
                                  double officeSeconds) {
@@ -446,18 +476,6 @@ class ConvertCommand {
             writeLine(err_, QStringLiteral("Timing: file %1: %2 s, office %3 s: %4")
                                 .arg(index)
                                 .arg(seconds(took, 3), seconds(officeSeconds, 3), source));
-        };
-        run.onFileStarted = [this](int index, int count, const QString& source) {
-            index += numberShift_;
-            count = std::max(count, total_);
-            if (live_)
-                live_->fileStarted(index, count, shownName(GetFileName(source)));
-            if (a_.quiet || live_)
-                return;
-            writeLine(err_, QStringLiteral("%1%2 (%3/%4)")
-                                .arg(runtext::kProcessing, shownName(GetFileName(source)))
-                                .arg(index)
-                                .arg(count));
         };
         run.onFileProtected = [this](int, const QString&, const QString& cause) {
             protectedCause_ = cause;
@@ -484,6 +502,26 @@ class ConvertCommand {
             line.verdict = outcome.verdict.name();
             line.differences = outcome.verdict.differences;
             report_.write(line);
+        };
+    }
+
+    // The live line, or the lines of old, as files start and end.
+    void watchProgress(BatchRun& run) {
+        run.onFileStarted = [this](int index, int count, const QString& source) {
+            index += numberShift_;
+            count = std::max(count, total_);
+            if (live_)
+                live_->fileStarted(index, count, shownName(GetFileName(source)));
+            if (a_.quiet || live_)
+                return;
+            writeLine(err_, QStringLiteral("%1%2 (%3/%4)")
+                                .arg(runtext::kProcessing, shownName(GetFileName(source)))
+                                .arg(index)
+                                .arg(count));
+        };
+        run.onFileEnded = [this](int index) {
+            if (live_)
+                live_->fileEnded(index + numberShift_);
         };
     }
 

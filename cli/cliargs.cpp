@@ -70,8 +70,9 @@ struct ConvertOptions {
         QStringLiteral("shard"),
         QStringLiteral("Convert only part K of N (0 <= K < N): the files are dealt out by result "
                        "name, so N tasks given 0/N to N-1/N convert every file once between "
-                       "them."),
-        QStringLiteral("K/N")};
+                       "them. auto (or auto/N) takes K and N from a Slurm array, Kubernetes "
+                       "Indexed Job or AWS Batch array."),
+        QStringLiteral("K/N|auto")};
     QCommandLineOption update{
         QStringLiteral("update"),
         QStringLiteral("Convert a file only when its result is missing, is not a whole "
@@ -87,7 +88,8 @@ struct ConvertOptions {
         QStringLiteral("verify-pictures"),
         QStringLiteral("Verify, and also compare each slide of the source and of the result as "
                        "small pictures; DIR/index.html then shows the slides that differ, the "
-                       "two pictures side by side with the change marked."),
+                       "two pictures side by side with the change marked. A DIR that holds "
+                       "files already gets a new folder of the run's own (DIR/pictures-N)."),
         QStringLiteral("DIR")};
     QCommandLineOption report{
         QStringLiteral("report"),
@@ -220,7 +222,8 @@ std::optional<QString> takeNumbers(const QCommandLineParser& parser, const Conve
     }
     if (parser.isSet(o.shard)) {
         QString why;
-        c.shard = parseShard(parser.value(o.shard), &why);
+        c.shard = parseShard(parser.value(o.shard), &why,
+                             [](const char* name) { return qEnvironmentVariable(name); });
         if (!c.shard)
             return why;
     }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "cli/displaywidth.h"
 #include "cli/progressline.h"
 
 namespace slate {
@@ -31,10 +32,10 @@ void LiveProgress::fileStarted(int index, int count, const QString& name) {
     draw();
 }
 
-void LiveProgress::fileFinished(int index) {
+void LiveProgress::fileEnded(int index) {
     converting_.remove(index);
-    ++done_;
-    if (done_ >= total_)
+    done_.insert(index);
+    if (total_ > 0 && done_.size() >= total_)
         end();
     else
         draw();
@@ -59,32 +60,45 @@ qint64 LiveProgress::writeData(const char* data, qint64 size) {
 void LiveProgress::draw() {
     if (ended_ || midLine_ || total_ == 0)
         return;
-    ProgressFigures figures{done_, total_, clock_.elapsed() / 1000.0, {}, 0};
+    ProgressFigures figures{
+        static_cast<int>(done_.size()), total_, clock_.elapsed() / 1000.0, {}, 0};
     // The lowest index still converting started first: files start in list order.
     if (!converting_.isEmpty()) {
         const Converting& longest = converting_.first();
         figures.longestFile = longest.name;
         figures.longestSeconds = (clock_.elapsed() - longest.startedMs) / 1000.0;
     }
-    const QString text = progressLineText(figures, columns_ ? columns_() : 0);
-    QString shown = QLatin1Char('\r') + text;
+    const int columns = columns_ ? columns_() : 0;
+    const QString text = progressLineText(figures, columns);
+    const int width = displayWidth(text);
+    QString shown = backToLine(columns) + text;
     if (escapes_)
         shown += kClearToEnd;
-    else if (text.size() < shownLength_)
-        shown += QString(shownLength_ - text.size(), QLatin1Char(' '));
+    else if (width < shownWidth_)
+        shown += QString(shownWidth_ - width, QLatin1Char(' '));
     terminal_ << shown;
     terminal_.flush();
-    shownLength_ = std::max(shownLength_, text.size());
+    shownWidth_ = escapes_ ? width : std::max(shownWidth_, width);
 }
 
 void LiveProgress::clear() {
-    if (ended_ || midLine_ || shownLength_ == 0)
+    if (ended_ || midLine_ || shownWidth_ == 0)
         return;
-    terminal_ << (escapes_ ? QLatin1Char('\r') + kClearToEnd
-                           : QLatin1Char('\r') + QString(shownLength_, QLatin1Char(' ')) +
-                                 QLatin1Char('\r'));
+    const int columns = columns_ ? columns_() : 0;
+    if (!escapes_)
+        terminal_ << QLatin1Char('\r') + QString(shownWidth_, QLatin1Char(' ')) + QLatin1Char('\r');
+    else
+        terminal_ << backToLine(columns) + kClearToEnd;
     terminal_.flush();
-    shownLength_ = 0;
+    shownWidth_ = 0;
+}
+
+// To where the line on screen begins. A terminal narrowed since the line was drawn has wrapped
+// it onto several rows, with the cursor on the last: the rows above go too.
+QString LiveProgress::backToLine(int columns) const {
+    const int rows =
+        escapes_ && columns > 0 && shownWidth_ > 0 ? (shownWidth_ + columns - 1) / columns : 1;
+    return rows > 1 ? QStringLiteral("\r\x1b[%1A\x1b[J").arg(rows - 1) : QStringLiteral("\r");
 }
 
 }  // namespace slate

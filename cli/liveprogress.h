@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QIODevice>
 #include <QMap>
+#include <QSet>
 #include <QTextStream>
 #include <QTimer>
 
@@ -23,8 +24,12 @@ class LiveProgress : public QIODevice {
     LiveProgress(QTextStream& terminal, bool escapes, std::function<int()> columns);
 
     void fileStarted(int index, int count, const QString& name);
-    // The line ends with the run's last file, before the run's closing words.
-    void fileFinished(int index);
+    // A file ended (its office handed it back), though its turn to be shown may be later: the
+    // line counts it and names it no more. The line ends with the run's last file, before the
+    // run's closing words.
+    void fileEnded(int index);
+    // A file was shown; it counts as ended if it was not yet.
+    void fileFinished(int index) { fileEnded(index); }
     // Takes the line away for good, e.g. before the summary of a run cut short.
     void end();
 
@@ -35,6 +40,7 @@ class LiveProgress : public QIODevice {
   private:
     void draw();
     void clear();
+    QString backToLine(int columns) const;
 
     QTextStream& terminal_;
     const bool escapes_;
@@ -46,11 +52,11 @@ class LiveProgress : public QIODevice {
         qint64 startedMs = 0;
     };
     QMap<int, Converting> converting_;
-    int done_ = 0;
+    QSet<int> done_;
     int total_ = 0;
     bool ended_ = false;
-    bool midLine_ = false;       // text without its newline was printed over the line
-    qsizetype shownLength_ = 0;  // characters of the line now on screen
+    bool midLine_ = false;  // text without its newline was printed over the line
+    int shownWidth_ = 0;    // columns of the line now on screen
 };
 
 }  // namespace slate

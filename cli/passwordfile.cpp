@@ -3,6 +3,7 @@
 
 #include "cli/passwordfile.h"
 
+#include <QBuffer>
 #include <QFile>
 
 #include <cstdio>
@@ -11,15 +12,41 @@
 
 namespace slate {
 
-QStringList passwordLines(const QByteArray& content) {
+std::optional<QStringList> passwordLines(QIODevice& in, QString* why) {
     QStringList passwords;
-    for (QByteArray line : content.split('\n')) {
+    for (int lines = 0;; ++lines) {
+        // Room for the longest password, its "\r\n", and one byte more to tell it is longer.
+        QByteArray line = in.readLine(kMaxPasswordBytes + 4);
+        if (line.isEmpty())
+            return passwords;
+        if (lines == kMaxPasswordLines) {
+            *why = QStringLiteral("the password file has more than %1 lines; none was used")
+                       .arg(kMaxPasswordLines);
+            return std::nullopt;
+        }
+        if (line.endsWith('\n'))
+            line.chop(1);
         if (line.endsWith('\r'))
             line.chop(1);
+        if (line.size() > kMaxPasswordBytes) {
+            *why = QStringLiteral(
+                       "line %1 of the password file is longer than %2 bytes; none "
+                       "was used")
+                       .arg(lines + 1)
+                       .arg(kMaxPasswordBytes);
+            return std::nullopt;
+        }
         if (!line.isEmpty())
             passwords << QString::fromUtf8(line);
     }
-    return passwords;
+}
+
+QStringList passwordLines(const QByteArray& content) {
+    QBuffer buffer;
+    buffer.setData(content);
+    buffer.open(QIODevice::ReadOnly);
+    QString why;
+    return passwordLines(buffer, &why).value_or(QStringList());
 }
 
 std::optional<QStringList> readPasswordFile(const QString& path, QString* why) {
@@ -35,7 +62,10 @@ std::optional<QStringList> readPasswordFile(const QString& path, QString* why) {
         *why = QStringLiteral("cannot read the password file: ") + file.errorString();
         return std::nullopt;
     }
-    const QStringList passwords = passwordLines(file.readAll());
+    const std::optional<QStringList> read = passwordLines(file, why);
+    if (!read)
+        return std::nullopt;
+    const QStringList& passwords = *read;
     if (passwords.isEmpty()) {
         *why = standardInput ? QStringLiteral("standard input gave no password")
                              : QStringLiteral("the password file holds no password");

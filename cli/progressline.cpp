@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+#include "cli/displaywidth.h"
+
 namespace slate {
 
 namespace {
@@ -29,37 +31,58 @@ QString filesPerMinute(const ProgressFigures& f) {
 
 const QString kGap = QStringLiteral("  ");
 const QString kCut = QStringLiteral("...");
-// Below this many characters a shortened name says too little to be worth showing.
+// Below this many columns a shortened name says too little to be worth showing.
 constexpr int kShortestName = 8;
 
-}  // namespace
-
-QString progressLineText(const ProgressFigures& f, int columns) {
-    QStringList parts;
-    const int percent = f.total > 0 ? f.done * 100 / f.total : 0;
-    parts << QStringLiteral("%1/%2 %3%").arg(f.done).arg(f.total).arg(percent);
-    if (f.done > 0 && f.elapsedSeconds > 0)
-        parts << filesPerMinute(f);
-    if (f.done >= kFilesBeforeTimeLeft && f.done < f.total && f.elapsedSeconds > 0)
-        parts << clockTime((f.total - f.done) * f.elapsedSeconds / f.done) +
-                     QStringLiteral(" left");
-    QString line = parts.join(kGap);
-    if (f.longestFile.isEmpty())
-        return columns > 0 ? line.left(columns - 1) : line;
-
+// The file converting longest, with how long once it is stuck, its name shortened from the
+// front to `room` columns; empty when even a shortened name says too little.
+QString longestField(const ProgressFigures& f, int room) {
     // A file stuck for a while says how long it has been at it.
     const QString took = f.longestSeconds >= 5
                              ? QStringLiteral(" (%1 s)").arg(static_cast<qint64>(f.longestSeconds))
                              : QString();
-    const int room = columns > 0
-                         ? columns - 1 - static_cast<int>(line.size() + kGap.size() + took.size())
-                         : static_cast<int>(f.longestFile.size());
     QString name = f.longestFile;
-    if (name.size() > room)
-        name = room >= kShortestName ? kCut + name.right(room - kCut.size()) : QString();
-    if (!name.isEmpty())
-        line += kGap + name + took;
-    return columns > 0 ? line.left(columns - 1) : line;
+    const int nameRoom = room - displayWidth(took);
+    if (room >= 0 && displayWidth(name) > nameRoom) {
+        name = nameRoom >= kShortestName ? kCut + rightByWidth(name, nameRoom - kCut.size())
+                                         : QString();
+    }
+    return name.isEmpty() ? QString() : name + took;
+}
+
+}  // namespace
+
+QString progressLineText(const ProgressFigures& f, int columns) {
+    const int percent = f.total > 0 ? f.done * 100 / f.total : 0;
+    const QString counts = QStringLiteral("%1/%2 %3%").arg(f.done).arg(f.total).arg(percent);
+    QString rate;
+    if (f.done > 0 && f.elapsedSeconds > 0)
+        rate = filesPerMinute(f);
+    QString left;
+    if (f.done >= kFilesBeforeTimeLeft && f.done < f.total && f.elapsedSeconds > 0)
+        left = clockTime((f.total - f.done) * f.elapsedSeconds / f.done) + QStringLiteral(" left");
+    // The last column would move the cursor to the next line on some terminals.
+    const int room = columns > 0 ? columns - 1 : -1;
+    const auto join = [](const QStringList& fields) {
+        QStringList shown = fields;
+        shown.removeAll(QString());
+        return shown.join(kGap);
+    };
+    // Whole fields go when the line is short of room, the rate first, then the time left,
+    // then the counts themselves: a field cut in the middle would say something else.
+    for (const QStringList& fields : {QStringList{counts, rate, left}, QStringList{counts, left},
+                                      QStringList{counts}, QStringList{}}) {
+        const QString figures = join(fields);
+        const int used = displayWidth(figures);
+        if (room >= 0 && used > room)
+            continue;
+        if (f.longestFile.isEmpty() || figures.isEmpty())
+            return figures;
+        const int gap = static_cast<int>(kGap.size());
+        const QString longest = longestField(f, room < 0 ? -1 : room - used - gap);
+        return longest.isEmpty() ? figures : figures + kGap + longest;
+    }
+    return {};
 }
 
 }  // namespace slate

@@ -20,9 +20,10 @@ struct ProgressFigures {
 // start and would make the guess far too long.
 inline constexpr int kFilesBeforeTimeLeft = 3;
 
-// The line's text, at most `columns` - 1 characters so the terminal never wraps it (the last
-// column would move the cursor to the next line on some terminals); the file name is
-// shortened first, keeping its end. `columns` 0 means no limit.
+// The line's text, taking at most `columns` - 1 columns of the terminal (wide characters
+// count two) so that it never wraps. When short of room the file name is shortened first,
+// keeping its end, then left out; then the rate, the time left and the counts, each whole.
+// `columns` 0 means no limit.
 QString progressLineText(const ProgressFigures& figures, int columns);
 
 }  // namespace slate

@@ -278,6 +278,11 @@ void Service::run(LocalConnection& connection, wire::Sender& sender, const wire:
         m.insert(QStringLiteral("source"), source);
         send(m);
     };
+    run.onFileEnded = [&](int number) {
+        QJsonObject m = event("ended");
+        m.insert(QStringLiteral("number"), number);
+        send(m);
+    };
     run.onFileTimed = [&](int number, const QString& source, double seconds, double office) {
         QJsonObject m = event("timed");
         m.insert(QStringLiteral("number"), number);

@@ -70,6 +70,8 @@ ServiceOutcome runOnService(const QString& socketPath, const wire::RunRequest& r
         heard = true;
         if (type == QLatin1String("started") && run.onFileStarted) {
             run.onFileStarted(number(m, "number"), number(m, "count"), text(m, "source"));
+        } else if (type == QLatin1String("ended") && run.onFileEnded) {
+            run.onFileEnded(number(m, "number"));
         } else if (type == QLatin1String("timed") && run.onFileTimed) {
             run.onFileTimed(number(m, "number"), text(m, "source"),
                             m.value(QStringLiteral("seconds")).toDouble(),

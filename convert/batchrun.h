@@ -57,7 +57,7 @@ struct RunSummary {
     };
     Outcome outcome = Outcome::Ignored;
     int attempted = 0;     // files the loop went through
-    int converted = 0;     // files whose save was made and seen on disk
+    int converted = 0;     // files whose save was made and seen on disk, none of whose steps failed
     int failed = 0;        // files with at least one reported failure (a refused one included)
     int reports = 0;       // error reports of the whole run
     int verified = 0;      // files whose result was read back and compared
@@ -68,7 +68,7 @@ struct RunSummary {
 // How one file of a run ended, for front ends that show it file by file.
 struct FileOutcome {
     QString source;
-    bool converted = false;     // its save was made and seen on disk
+    bool converted = false;     // its save was made and seen on disk, and no step of it failed
     bool onlyVerified = false;  // its existing result was compared instead
     QString cause;              // the first failure reported for it; empty when none
     Verdict verdict;
@@ -137,6 +137,9 @@ class BatchRun {
     // text) and as it ends (how); for front ends that show more than the progress bar.
     std::function<void(int number, int count, const QString& source)> onFileStarted;
     std::function<void(int number, const FileOutcome& outcome)> onFileFinished;
+    // As a file ends, when its office hands it back (or its first steps end it), which may be
+    // long before its turn to be shown comes: for progress that counts the files that ended.
+    std::function<void(int number)> onFileEnded;
     // As a file ends, just before onFileFinished: how long its office steps took and how much
     // of that the office spent (negative when not measured).
     std::function<void(int number, const QString& source, double seconds, double officeSeconds)>

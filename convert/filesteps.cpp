@@ -86,7 +86,17 @@ void FileSteps::convert(GuardedProcedure& g, FileSlots& s, OfficeBridge& bridge,
     }
     // A source never opened for lack of a result has nothing to close.
     if (!s.onlyVerify || s.document) {
-        g.step(ConvertStep::CloseDocument, [&] { bridge.close(s.document, true); });
+        g.step(ConvertStep::CloseDocument, [&] {
+            try {
+                bridge.close(s.document, true);
+            } catch (const OfficeGoneError&) {
+                // An office that went just after the save took the document with it; the result
+                // already has its name, whole, and the pool restarts the office before its
+                // next file. Reported, the one file would be converted and failed at once.
+                if (!s.converted)
+                    throw;
+            }
+        });
         g.step(ConvertStep::ReleaseDocument, [&] { s.document.reset(); });
     }
     // The office's objects and the private save folder go here, on the office's thread, not
@@ -301,10 +311,12 @@ void FileSteps::prepareSave(GuardedProcedure& g, FileSlots& s, OfficeBridge& bri
 void FileSteps::refuseUnprotected(FileSlots& s) {
     // The office's PowerPoint 97 export writes no password, whatever it is given: a result
     // would silently drop the source's protection.
-    if (!s.passwords.asked || s.saveUnprotected)
+    // A source that did not open has its cause already; the flag would not help it.
+    if (!s.passwords.asked || s.saveUnprotected || s.locked)
         return;
-    s.protectionCause =
-        QStringLiteral("password-protected (its result could not keep the password)");
+    if (s.protectionCause.isEmpty())
+        s.protectionCause =
+            QStringLiteral("password-protected (its result could not keep the password)");
     throw AppError(QStringLiteral("%1 is password-protected and was not converted: LibreOffice "
                                   "cannot give a PowerPoint 97 file a password, and saving it "
                                   "without one was not allowed.")

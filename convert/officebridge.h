@@ -21,6 +21,12 @@ class OfficeError : public AppError {
     using AppError::AppError;
 };
 
+// The office ended under the call (killed, crashed): its connection is gone.
+class OfficeGoneError : public OfficeError {
+  public:
+    using OfficeError::OfficeError;
+};
+
 // The office could not be started or reached at all.
 class OfficeUnavailableError : public OfficeError {
   public:

@@ -102,4 +102,21 @@ bool PicturePage::write(const QString& dir, QString* why) const {
     return true;
 }
 
+QString picturesFolderOf(const QString& dir, QString* why) {
+    const QDir given(dir);
+    if (!given.exists()
+            ? QDir().mkpath(dir)
+            : given.isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+        return given.absolutePath();
+    // mkdir fails on a name that exists: whatever is made here is the run's own.
+    for (int n = 1; given.exists() && n <= 1000; ++n) {
+        const QString name = QStringLiteral("pictures-%1").arg(n);
+        if (given.mkdir(name))
+            return given.absoluteFilePath(name);
+    }
+    if (why)
+        *why = QStringLiteral("no folder of the run's own can be made in it");
+    return {};
+}
+
 }  // namespace slate

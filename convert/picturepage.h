@@ -21,8 +21,8 @@ class PicturePage {
 
     // The page: a section per file with differing slides, in the order of their names.
     QString html() const;
-    // Writes `dir`/index.html, replacing an earlier page there; nothing else in `dir` is
-    // touched. False, with `why` set, when it cannot be written.
+    // Writes `dir`/index.html, `dir` being a folder of the run's own (picturesFolderOf);
+    // nothing else in `dir` is touched. False, with `why` set, when it cannot be written.
     bool write(const QString& dir, QString* why = nullptr) const;
 
   private:
@@ -33,5 +33,10 @@ class PicturePage {
     mutable std::mutex mutex_;
     QList<File> files_;
 };
+
+// The folder a run keeps its pictures and page in, so that it never writes over a file it did
+// not make: `dir` itself when the run makes it or finds it empty, else a new folder made in it
+// ("pictures-2"). Empty, with `why` set, when no such folder can be made.
+QString picturesFolderOf(const QString& dir, QString* why);
 
 }  // namespace slate

@@ -83,6 +83,7 @@ struct BatchRun::Files {
     void feed();
     void showEnded();
     void showFile(Job& job);
+    void noteEnded(const Job& job);
     void nameForBar(int index);
     void waitForOffices();
     bool finished() const;
@@ -119,7 +120,7 @@ struct BatchRun::Files {
     std::set<int> inFlight_;
     std::map<int, JobPtr> ended_;
     int started_ = 0;
-    int shown_ = 0;
+    int endedFiles_ = 0;  // files that ended, shown or not
     int nextToShow_ = 1;
     int named_ = 0;  // the file the bar names
     QString barText_;
@@ -287,7 +288,7 @@ bool BatchRun::Files::startFile(int index) {
     // With several offices the bar keeps naming a file while it converts, and its value
     // follows the files that have ended; with one it shows each file as it starts.
     const bool name = !several_ || !inFlight_.count(named_);
-    const FileSteps::Showing showing{static_cast<double>(several_ ? shown_ : index), name};
+    const FileSteps::Showing showing{static_cast<double>(several_ ? endedFiles_ : index), name};
     ReportBuffer reports;
     GuardedProcedure g(reports, location::kConvert);
     job->toOffice = run_.steps_.start(g, job->file, index, showing);
@@ -296,6 +297,7 @@ bool BatchRun::Files::startFile(int index) {
     job->file.passwords.toTry = run_.passwords;
     job->file.saveUnprotected = run_.saveUnprotected;
     if (!job->toOffice) {
+        noteEnded(*job);
         ended_[index] = std::move(job);
         return false;
     }
@@ -349,8 +351,10 @@ void BatchRun::Files::takeEnded() {
         for (const QString& n : job->names)
             held_.remove(n);
         inFlight_.erase(job->index);
-        if (!job->abandoned)
+        if (!job->abandoned) {
+            noteEnded(*job);
             ended_[job->index] = std::move(job);
+        }
     }
     if (ending()) {
         // What is still waiting for an office will not reach one.
@@ -455,13 +459,14 @@ void BatchRun::Files::showFile(Job& job) {
     GuardedProcedure g(run_.reporter_, location::kConvert);
     run_.steps_.finish(g, job.file);
     const int reports = static_cast<int>(job.reports.size()) + g.failures();
-    ++shown_;
+    // One outcome per file, the same in every count and view: one with a failure failed,
+    // even where its result was written.
+    const bool converted = job.file.converted && reports == 0;
     ++tally_.attempted;
-    tally_.converted += job.file.converted ? 1 : 0;
+    tally_.converted += converted ? 1 : 0;
     tally_.failed += reports > 0 ? 1 : 0;
     tally_.reports += reports;
-    FileOutcome outcome{
-        job.file.source, job.file.converted, job.file.onlyVerify, {}, job.file.verdict};
+    FileOutcome outcome{job.file.source, converted, job.file.onlyVerify, {}, job.file.verdict};
     if (!job.reports.isEmpty())
         outcome.cause = job.reports.first().description;
     else if (reports > 0)
@@ -470,19 +475,27 @@ void BatchRun::Files::showFile(Job& job) {
     // A file that failed counts once, as failed.
     tally_.differ += outcome.end() == FileOutcome::End::Differs ? 1 : 0;
     tally_.onlyVerified += job.file.onlyVerify ? 1 : 0;
-    if (several_) {
-        const int rows = run_.jobs_.count();
-        if (rows > 0)
-            view.setProgressValue(std::min(100.0, 100.0 * shown_ / rows));
-        if (named_ == job.index && !inFlight_.empty())
-            nameForBar(*inFlight_.begin());
-    }
     if (!job.file.converted && !job.file.protectionCause.isEmpty() && run_.onFileProtected)
         run_.onFileProtected(job.number, job.file.source, job.file.protectionCause);
     if (job.toOffice && run_.onFileTimed)
         run_.onFileTimed(job.number, job.file.source, job.seconds, job.officeSeconds);
     if (run_.onFileFinished)
         run_.onFileFinished(job.number, outcome);
+}
+
+// With several offices the bar follows the files as they end, not as their turn to be shown
+// comes, and names a file still in an office.
+void BatchRun::Files::noteEnded(const Job& job) {
+    ++endedFiles_;
+    if (several_ && !ending()) {
+        const int rows = run_.jobs_.count();
+        if (rows > 0)
+            run_.view_.setProgressValue(std::min(100.0, 100.0 * endedFiles_ / rows));
+        if (named_ == job.index && !inFlight_.empty())
+            nameForBar(*inFlight_.begin());
+    }
+    if (run_.onFileEnded && !ending())
+        run_.onFileEnded(job.number);
 }
 
 void BatchRun::Files::nameForBar(int index) {

@@ -40,7 +40,7 @@ bool RunReport::open(const QString& path, QString* why) {
 
 bool RunReport::write(const FileReport& report) {
     QString why = QStringLiteral("the report is not open");
-    if (file_.isOpen() && file_.append(line(report, host_), &why))
+    if (file_.isOpen() && file_.append(line(report, host_, shard_), &why))
         return true;
     ++lost_;
     if (onLost)
@@ -48,7 +48,7 @@ bool RunReport::write(const FileReport& report) {
     return false;
 }
 
-QByteArray RunReport::line(const FileReport& report, const QString& host) {
+QByteArray RunReport::line(const FileReport& report, const QString& host, const QString& shard) {
     QJsonObject object{{QStringLiteral("source"), report.source},
                        {QStringLiteral("target"), report.target},
                        {QStringLiteral("status"), statusName(report.status)},
@@ -56,6 +56,8 @@ QByteArray RunReport::line(const FileReport& report, const QString& host) {
                        {QStringLiteral("host"), host}};
     if (!report.cause.isEmpty())
         object.insert(QStringLiteral("cause"), report.cause);
+    if (!shard.isEmpty())
+        object.insert(QStringLiteral("shard"), shard);
     if (!report.verdict.isEmpty()) {
         object.insert(QStringLiteral("verdict"), report.verdict);
         object.insert(QStringLiteral("differences"),

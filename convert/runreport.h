@@ -32,17 +32,20 @@ struct FileReport {
 QString statusName(FileReport::Status status);
 
 // One JSON object per line, for scripts: source, target, status, cause (when there is one),
-// seconds and host. Each line goes out in one write as its file ends, to a file or a pipe
-// alike, so a run killed at any moment leaves every file it finished on record in whole lines.
-// The one thing a kill can cut is the line being written when it lands (Linux may stop a write
-// where it crosses a page); the next run on the file ends that piece with a newline before it
-// appends, and never cuts anything. The reports of several tasks can simply be joined.
+// seconds, host and, for a task of a split batch, its shard ("K/N"). Each line goes out in one
+// write as its file ends, to a file or a pipe alike, so a run killed at any moment leaves every
+// file it finished on record in whole lines. The one thing a kill can cut is the line being written
+// when it lands (Linux may stop a write where it crosses a page); the next run on the file ends
+// that piece with a newline before it appends, and never cuts anything. The reports of several
+// tasks can simply be joined.
 class RunReport {
   public:
     // Appends to `path`, or writes to standard output for "-". False, with the reason, when
     // the file cannot be opened.
     bool open(const QString& path, QString* why);
     bool isOpen() const { return file_.isOpen(); }
+    // Names the shard ("K/N") on every line from now on; empty for a whole batch.
+    void setShard(const QString& shard) { shard_ = shard; }
     // False when the line could not be written whole; it is counted and handed to onLost.
     bool write(const FileReport& report);
     // How many lines could not be written.
@@ -51,11 +54,13 @@ class RunReport {
     std::function<void(const FileReport& report, const QString& why)> onLost;
 
     // The line for one file, its newline included.
-    static QByteArray line(const FileReport& report, const QString& host);
+    static QByteArray line(const FileReport& report, const QString& host,
+                           const QString& shard = {});
 
   private:
     AppendOnlyFile file_;
     QString host_;
+    QString shard_;
     int lost_ = 0;
 };
 

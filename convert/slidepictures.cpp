@@ -10,11 +10,48 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <vector>
+
+#include "common/programexit.h"
 
 namespace slate {
 
 namespace {
+
+// The pictures of a deck's slides are its content: a program ended by a signal removes them
+// too, once its offices (which may still be drawing into the folder) have ended.
+class RenderedFolder {
+  public:
+    RenderedFolder() : state_(std::make_shared<State>()) {
+        hook_ = program::addLateExitHook([state = state_] {
+            std::lock_guard lock(state->mutex);
+            state->ended = true;
+            if (state->dir)
+                state->dir->remove();
+        });
+        std::lock_guard lock(state_->mutex);
+        if (!state_->ended)
+            state_->dir.emplace(QDir::tempPath() + QStringLiteral("/slatemere-pictures-XXXXXX"));
+    }
+    ~RenderedFolder() { program::removeExitHook(hook_); }
+    RenderedFolder(const RenderedFolder&) = delete;
+    RenderedFolder& operator=(const RenderedFolder&) = delete;
+
+    bool isValid() const { return state_->dir && state_->dir->isValid(); }
+    QString path() const { return state_->dir ? state_->dir->path() : QString(); }
+
+  private:
+    struct State {
+        std::mutex mutex;
+        bool ended = false;
+        std::optional<QTemporaryDir> dir;
+    };
+    std::shared_ptr<State> state_;
+    int hook_ = 0;
+};
 
 // Opaque RGB at `size`: a transparent background counts as the white page it shows on.
 QImage normalised(const QImage& image, const QSize& size) {
@@ -149,7 +186,7 @@ QString SlidePictureDifference::text() const {
 QList<SlidePictureDifference> comparePictures(OfficeBridge& bridge, const OfficeRef& source,
                                               const OfficeRef& result, const QString& dir,
                                               const QString& name) {
-    QTemporaryDir rendered(QDir::tempPath() + QStringLiteral("/slatemere-pictures-XXXXXX"));
+    const RenderedFolder rendered;
     if (!rendered.isValid())
         throw AppError(QStringLiteral("No temporary folder for the slides' pictures."));
     const QList<QImage> sources = renderAll(bridge, source, rendered.path(), QStringLiteral("s"));

@@ -92,7 +92,12 @@ ProfileFolder defaultProfileFolder(const QString& cacheHome, const QString& home
     QDir().mkdir(own, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     if (isPrivateFolder(own))
         return {own + QStringLiteral("/office-profiles"), true, unusable};
-    return {{}, false, unusable};
+    return {{},
+            false,
+            unusable,
+            QStringLiteral("the profile folder \"%1\" cannot be used: it belongs to another "
+                           "user or is open to others")
+                .arg(QDir::toNativeSeparators(own))};
 }
 
 ProfileFolder defaultProfileFolder() {

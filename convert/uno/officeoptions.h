@@ -44,6 +44,8 @@ struct ProfileFolder {
     bool temporary = false;
     // The cache folder that would have been used but cannot be made or written, if any.
     QString unusable;
+    // Why there is no folder at all (`path` empty), naming the folder refused.
+    QString problem{};
 };
 
 // By the XDG rules: `cacheHome` when it is an absolute path (a relative one is ignored), else

@@ -265,8 +265,14 @@ void OfficeSession::startOffice() {
     // Once the program is ending nothing is prepared that its exit would have to clear again.
     if (process_.isClosed())
         throw OfficeUnavailableError(kCannotStart + QStringLiteral("the program is ending"));
-    if (!slot_)
-        slot_ = ProfileSlot::acquire(options_.effectiveProfileDir());
+    if (!slot_) {
+        const ProfileFolder profiles = options_.profileDir.isEmpty()
+                                           ? defaultProfileFolder()
+                                           : ProfileFolder{options_.profileDir, false, {}};
+        if (profiles.path.isEmpty())
+            throw OfficeUnavailableError(kCannotStart + profiles.problem);
+        slot_ = ProfileSlot::acquire(profiles.path);
+    }
     const QString version = OfficeProcess::installedVersion(program);
     const auto deadline =
         std::chrono::steady_clock::now() + std::chrono::seconds(options_.startTimeoutSeconds);

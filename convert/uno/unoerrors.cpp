@@ -29,8 +29,8 @@ void rethrowAsOfficeError() {
     } catch (const AppError&) {
         throw;
     } catch (const css::lang::DisposedException& e) {
-        throw OfficeError(QStringLiteral("The office stopped answering (DisposedException: %1)")
-                              .arg(withoutSourcePosition(toQString(e.Message))));
+        throw OfficeGoneError(QStringLiteral("The office stopped answering (DisposedException: %1)")
+                                  .arg(withoutSourcePosition(toQString(e.Message))));
     } catch (const css::uno::Exception& e) {
         const QString message = withoutSourcePosition(toQString(e.Message));
         if (!message.isEmpty())

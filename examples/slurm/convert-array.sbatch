@@ -6,10 +6,12 @@
 #
 #   sbatch --array=0-9 convert-array.sbatch SOURCE_DIR [OUTPUT_DIR]
 #
-# A file's shard follows from its result's name alone, so the tasks convert each file once
-# between them, even when they start at different times and files are added meanwhile. With
-# --update a task that failed or was killed is simply run again and converts only what it had
-# not finished; give it the array's size, since a one-task array would count one:
+# --shard auto takes the task's part and the array's size from Slurm (the array must be numbered
+# from 0). A file's shard follows from its result's name and its folder under SOURCE_DIR alone,
+# so the tasks convert each file once between them, even when they start at different times,
+# files are added meanwhile, or each writes into a folder of its own. With --update a task that
+# failed or was killed is simply run again and converts only what it had not finished; give it
+# the array's size, since a one-task array would count one:
 #
 #   sbatch --array=4 --export=ALL,SHARDS=10 convert-array.sbatch SOURCE_DIR [OUTPUT_DIR]
 #
@@ -30,12 +32,13 @@ set -euo pipefail
 
 source_dir=${1:?usage: sbatch --array=0-N convert-array.sbatch SOURCE_DIR [OUTPUT_DIR]}
 output_dir=${2:-}
-shards=${SHARDS:-$SLURM_ARRAY_TASK_COUNT}
+shard=auto
+[ -n "${SHARDS:-}" ] && shard=auto/$SHARDS
 reports=${REPORTS:-reports}
 converter=${CONVERTER:-slatemere-converter}
 
 mkdir -p "$reports"
-args=(convert --shard "$SLURM_ARRAY_TASK_ID/$shards" --update
+args=(convert --shard "$shard" --update
       --report "$reports/task-$SLURM_ARRAY_TASK_ID.jsonl"
       -j "${SLURM_CPUS_PER_TASK:-auto}" --quiet)
 [ -n "$output_dir" ] && args+=(-o "$output_dir")

@@ -546,6 +546,12 @@ TEST_F(BatchTaskTest, ShardsShareTheFilesAndAnUpdateConvertsOnlyWhatIsNotCurrent
         bridge.clearLog();
     }
     loaded.sort();
+    QFile report(dir.filePath(QStringLiteral("report.jsonl")));
+    ASSERT_TRUE(report.open(QIODevice::ReadOnly));
+    for (const QByteArray& line : report.readAll().split('\n')) {
+        const QString shard = QJsonDocument::fromJson(line).object().value("shard").toString();
+        EXPECT_TRUE(line.isEmpty() || shard == "0/2" || shard == "1/2") << line.toStdString();
+    }
     EXPECT_EQ(loaded, (QStringList{fileUrlFromPath(dir.filePath("d/a.odp")),
                                    fileUrlFromPath(dir.filePath("d/b.odp")),
                                    fileUrlFromPath(dir.filePath("d/c.odp"))}));
@@ -883,11 +889,24 @@ INSTANTIATE_TEST_SUITE_P(
                      true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+QByteArray contentOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 struct MessageCase {
     const char* name;
-    enum { ControlCharacters, SourceGone, MissingOutputFolder } setup;
+    enum {
+        ControlCharacters,
+        SourceGone,
+        MissingOutputFolder,
+        Protected,  // a deck whose password is "right", given `passwords`
+        OfficeGoneAfterSave,
+    } setup;
     int status;
-    const char* error;  // the line that names the problem, "%1" the test's folder
+    const char* error;  // the line that names the problem, "%1" the test's folder; "": none
+    std::vector<const char*> options{};
+    const char* report = "";  // the report line's status and cause, when checked
 };
 void PrintTo(const MessageCase& c, std::ostream* os) {
     *os << c.name;
@@ -918,15 +937,41 @@ TEST_P(MessageTest, EachProblemIsOneLineThatNamesItsFile) {
             arguments = {QStringLiteral("-o"), dir.filePath(QStringLiteral("none")),
                          file(QStringLiteral("a.odp"))};
             break;
+        case MessageCase::Protected:
+            bridge.passwordOf.insert(QStringLiteral("locked.odp"), QStringLiteral("right"));
+            file(QStringLiteral("passwords"), "wrong\nright\n");
+            file(QStringLiteral("wrong"), "wrong\n");
+            arguments = {file(QStringLiteral("locked.odp"))};
+            break;
+        case MessageCase::OfficeGoneAfterSave:
+            bridge.addRule({FakeBridge::Action::Gone,
+                            QStringLiteral("Close"),
+                            0,
+                            {},
+                            QStringLiteral("Binary URP bridge already disposed")});
+            arguments = {file(QStringLiteral("a.odp"))};
+            break;
     }
+    QStringList options{QStringLiteral("--report"), dir.filePath(QStringLiteral("report.jsonl"))};
+    for (const char* option : c.options)
+        options << QString::fromUtf8(option).arg(dir.path());
+    arguments = options + arguments;
 
     EXPECT_EQ(convert(arguments), c.status);
 
     QStringList lines = errText.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     lines.removeIf(
         [](const QString& line) { return line.startsWith(QLatin1String("Processing: ")); });
-    EXPECT_EQ(lines, QStringList{QString::fromUtf8(c.error).arg(dir.path())})
+    EXPECT_EQ(lines,
+              *c.error ? QStringList{QString::fromUtf8(c.error).arg(dir.path())} : QStringList())
         << errText.toStdString();
+    if (*c.report) {
+        const QJsonObject line =
+            QJsonDocument::fromJson(contentOf(dir.filePath(QStringLiteral("report.jsonl"))))
+                .object();
+        EXPECT_EQ(line.value("status").toString() + ' ' + line.value("cause").toString(),
+                  QString::fromUtf8(c.report));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -941,13 +986,39 @@ INSTANTIATE_TEST_SUITE_P(
                     "deleted after it was listed."},
         MessageCase{"MissingOutputFolder", MessageCase::MissingOutputFolder, exitcode::kUsage,
                     "slatemere-converter: %1/none: Folder does not exist. Please select another "
-                    "folder."}),
+                    "folder."},
+        // The cause of the first failing step stands, and never suggests --allow-unprotected
+        // where it would not help.
+        MessageCase{"ProtectedWithoutPasswords",
+                    MessageCase::Protected,
+                    exitcode::kFailures,
+                    "slatemere-converter: %1/locked.odp: \"%1/locked.odp\" is "
+                    "password-protected.",
+                    {},
+                    "failed password-protected"},
+        MessageCase{"ProtectedWithAWrongPassword",
+                    MessageCase::Protected,
+                    exitcode::kFailures,
+                    "slatemere-converter: %1/locked.odp: \"%1/locked.odp\" is "
+                    "password-protected (the password did not open it).",
+                    {"--password-file", "%1/wrong"},
+                    "failed password-protected (the password did not open it)"},
+        MessageCase{"ProtectedOpenedButNotAllowedUnprotected",
+                    MessageCase::Protected,
+                    exitcode::kFailures,
+                    "slatemere-converter: %1/locked.odp: \"%1/locked.odp\" is password-protected "
+                    "and was not converted: LibreOffice cannot give a PowerPoint 97 file a "
+                    "password, and saving it without one was not allowed.",
+                    {"--password-file", "%1/passwords"},
+                    "failed password-protected (its result could not keep the password)"},
+        // The result is whole: one outcome, converted, in the report, the lines and the status.
+        MessageCase{"OfficeGoneJustAfterTheSave",
+                    MessageCase::OfficeGoneAfterSave,
+                    exitcode::kConverted,
+                    "",
+                    {},
+                    "converted "}),
     [](const auto& info) { return std::string(info.param.name); });
-
-QByteArray contentOf(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 struct ReportCase {
     const char* name;

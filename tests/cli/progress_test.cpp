@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <fcntl.h>
@@ -16,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include "cli/cli.h"
+#include "cli/displaywidth.h"
+#include "cli/liveprogress.h"
 #include "cli/progressline.h"
 #include "common/platform/filesystem.h"
 #include "common/programexit.h"
@@ -41,7 +44,7 @@ TEST_P(ProgressLineTest, SaysWhatIsDoneAndLeftWithinTheWidth) {
     const QString line = progressLineText(c.figures, c.columns);
     EXPECT_EQ(line, QString::fromUtf8(c.expected));
     if (c.columns > 0) {
-        EXPECT_LT(line.size(), c.columns);
+        EXPECT_LT(displayWidth(line), c.columns);
     }
 }
 
@@ -67,8 +70,58 @@ INSTANTIATE_TEST_SUITE_P(
                  {3, 10, 90, kLongName, 0},
                  40,
                  "3/10 30%  2.0 files/min  3:30 left"},
-        LineCase{"NarrowerThanTheFiguresCutsThem", {3, 10, 90, "d.odp", 0}, 12, "3/10 30%  2"}),
+        LineCase{"NarrowerThanTheFiguresDropsThemWhole", {3, 10, 90, "d.odp", 0}, 12, "3/10 30%"},
+        LineCase{"ThirtyColumnsDropTheRateBeforeTheTimeLeft",
+                 {3, 11, 6, "d.odp", 6.5},
+                 30,
+                 "3/11 27%  0:16 left"},
+        LineCase{"TooNarrowForTheCounts", {3, 11, 6, "d.odp", 0}, 8, ""},
+        LineCase{"WideCharactersTakeTwoColumns",
+                 {3, 10, 90, "会議資料-第三四半期の結果.odp", 0},
+                 60,
+                 "3/10 30%  2.0 files/min  3:30 left  ...第三四半期の結果.odp"},
+        LineCase{"CombiningMarksTakeNone",
+                 {3, 10, 90, "Re\u0301sume\u0301-final-version.odp", 0},
+                 61,
+                 "3/10 30%  2.0 files/min  3:30 left  Re\u0301sume\u0301-final-version.odp"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Ten short files end while the first still converts; then the terminal is narrowed.
+TEST(LiveProgressTest, CountsEndedFilesNamesTheOnesConvertingAndRedrawsAfterANarrowing) {
+    QString screen;
+    QTextStream terminal(&screen);
+    int columns = 80;
+    LiveProgress live(terminal, true, [&columns] { return columns; });
+    // The text of the line last drawn, without its escape sequences.
+    const auto line = [&screen] {
+        return screen.mid(screen.lastIndexOf(u'\r') + 1)
+            .remove(QRegularExpression(QStringLiteral("\x1b\\[[0-9]*[A-Z]")));
+    };
+    live.fileStarted(1, 11, QStringLiteral("長い発表.odp"));
+    for (int i = 2; i <= 11; ++i) {
+        live.fileStarted(i, 11, QStringLiteral("short%1.odp").arg(i));
+        live.fileEnded(i);
+    }
+    EXPECT_TRUE(line().startsWith(QStringLiteral("10/11 90%"))) << line().toStdString();
+    EXPECT_TRUE(line().endsWith(QStringLiteral("長い発表.odp"))) << line().toStdString();
+    // Shown later, in list order: counted once.
+    live.fileFinished(2);
+    EXPECT_TRUE(line().startsWith(QStringLiteral("10/11 90%"))) << line().toStdString();
+
+    const int rows = (displayWidth(line()) + 19) / 20;
+    ASSERT_GT(rows, 1);
+    columns = 20;
+    screen.clear();
+    live.fileFinished(3);
+    // Wrapped onto as many rows as it now takes, the line goes whole, from its first row.
+    EXPECT_TRUE(screen.startsWith(QStringLiteral("\r\x1b[%1A\x1b[J").arg(rows - 1)))
+        << screen.toStdString();
+    EXPECT_LT(displayWidth(line()), 20) << line().toStdString();
+
+    screen.clear();
+    live.fileEnded(1);
+    EXPECT_EQ(screen, QStringLiteral("\r\x1b[K")) << "the line goes once every file ended";
+}
 
 struct StandardErrorCase {
     const char* name;

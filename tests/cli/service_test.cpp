@@ -63,10 +63,12 @@ TEST_P(ServiceRefusal, IsAnsweredWithAnErrorAndTheServiceGoesOn) {
     EXPECT_TRUE(bridge.calls().isEmpty());
 }
 
-QJsonObject runOf(const QStringList& sources) {
+QJsonObject runOf(const QStringList& sources, const QString& intoFolder = {}) {
     wire::RunRequest request;
     request.sources = sources;
     request.choice.place = OutputChoice::Place::BesideSource;
+    if (!intoFolder.isEmpty())
+        request.choice = {OutputChoice::Place::IntoFolder, intoFolder};
     return wire::toJson(request);
 }
 
@@ -77,6 +79,9 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"TooLarge", QByteArray("\xff\xff\xff\xff", 4) + "{}", "too large"},
         RefusalCase{"Unknown", json(wire::ofType(QStringLiteral("dance"))), "unknown request"},
         RefusalCase{"RelativePath", json(runOf({QStringLiteral("talk.odp")})), "absolute path"},
+        RefusalCase{"RelativeOutputFolder",
+                    json(runOf({QStringLiteral("/tmp/talk.odp")}, QStringLiteral("out"))),
+                    "output folder must be named by its absolute path"},
         RefusalCase{"NoFiles", json(wire::ofType(QStringLiteral("run"))), "incomplete"},
         RefusalCase{"AnotherUser", json(runOf({QStringLiteral("/tmp/talk.odp")})), "refused",
                     true}),

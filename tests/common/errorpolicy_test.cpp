@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
 #include <stdexcept>
 
 #include "common/errorlocations.h"
@@ -81,11 +82,17 @@ TEST(GuardedProcedure, AFailedTestRunsTheBranchItGuards) {
 TEST(GuardedProcedure, DescribesForeignAndUnknownFailures) {
     RecordingReporter reporter;
     GuardedProcedure g(reporter, location::kConvert);
+    struct Foreign {};
     g.step(110, [] { throw 42; });
     g.step(112, [] { throw std::out_of_range("Subscript out of range"); });
-    ASSERT_EQ(reporter.reports.size(), 2);
-    EXPECT_EQ(reporter.reports[0].description, QStringLiteral("Unknown error"));
-    EXPECT_EQ(reporter.reports[1].description, QStringLiteral("Subscript out of range"));
+    g.step(114, [] { throw std::bad_alloc(); });
+    g.step(116, [] { throw std::bad_array_new_length(); });
+    g.step(118, [] { throw Foreign(); });
+    QStringList descriptions;
+    for (const auto& report : reporter.reports)
+        descriptions << report.description;
+    EXPECT_EQ(descriptions, (QStringList{"Unknown error", "Subscript out of range", "Out of memory",
+                                         "Out of memory", "Unknown error"}));
 }
 
 }  // namespace

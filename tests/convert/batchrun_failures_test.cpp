@@ -227,7 +227,8 @@ TEST_F(RunFailureTest, AReportDuringTheRunHoldsItUntilDismissedAndTheRunCarriesO
     EXPECT_EQ(reporter.steps(), QList<int>{162});
     // Nothing of the second file happened before the report was dismissed.
     EXPECT_EQ(seenAtReport.size(), 17);
-    EXPECT_EQ(summary.converted, 3);
+    // One outcome per file: the one whose step failed is not also counted converted.
+    EXPECT_EQ(summary.converted, 2);
     EXPECT_EQ(summary.failed, 1);
 }
 

@@ -305,7 +305,7 @@ TEST(ParallelRunTest, TheBarFollowsTheFilesThatEndedAndNamesTheOneItShows) {
     BatchRun run(bench.jobs, bench.view, bench.pool(), bench.dialogs, bench.reporter,
                  nativeFileSystem());
     run.officesFor = [](int) { return QList<int>{0, 1}; };
-    run.onFileFinished = [&](int, const FileOutcome&) { valueAtEnds << bench.view.values.last(); };
+    run.onFileEnded = [&](int) { valueAtEnds << bench.view.values.last(); };
     run.start();
 
     EXPECT_EQ(bench.view.events.filter(QRegularExpression("^text ")).value(0),
@@ -314,6 +314,44 @@ TEST(ParallelRunTest, TheBarFollowsTheFilesThatEndedAndNamesTheOneItShows) {
     for (const QString& text : barAtReports)
         EXPECT_EQ(text, QStringLiteral("text Processing: b.odp"));
     EXPECT_EQ(valueAtEnds, (QList<double>{25, 50, 75, 100}));
+}
+
+// A long first file and ten short ones: the bar and the run's callers count the ten as they
+// end, while the bar goes on naming the file still in its office.
+TEST(ParallelRunTest, ProgressCountsTheFilesThatEndedWhileALongFirstFileConverts) {
+    QStringList rows{"long.odp"};
+    for (int i = 1; i <= 10; ++i)
+        rows << QStringLiteral("short%1.odp").arg(i);
+    Bench bench(Scenario{"LongFirst", rows}, 2);
+    std::atomic<int> ended{0};
+    for (FakeBridge& bridge : bench.bridges) {
+        const auto before = bridge.onCall;
+        bridge.onCall = [before, &ended](const FakeBridge::Call& call) {
+            before(call);
+            if (call.name != QLatin1String("loadComponentFromURL") ||
+                !call.url.endsWith(QLatin1String("long.odp")))
+                return;
+            for (int waited = 0; ended < 10 && waited < 500; ++waited)
+                std::this_thread::sleep_for(10ms);
+        };
+    }
+    QStringList seen;  // "ended value bar" as each file ends
+    BatchRun run(bench.jobs, bench.view, bench.pool(), bench.dialogs, bench.reporter,
+                 nativeFileSystem());
+    run.officesFor = [](int) { return QList<int>{0, 1}; };
+    run.onFileEnded = [&](int number) {
+        const QStringList texts = bench.view.events.filter(QRegularExpression("^text "));
+        seen << QStringLiteral("%1 %2 %3")
+                    .arg(number)
+                    .arg(qRound(bench.view.values.last()))
+                    .arg(texts.last());
+        ++ended;
+    };
+    EXPECT_EQ(run.start().converted, 11);
+
+    ASSERT_EQ(seen.size(), 11);
+    EXPECT_EQ(seen.at(9), QStringLiteral("11 91 text Processing: long.odp"));
+    EXPECT_EQ(seen.at(10), QStringLiteral("1 100 text Processing: long.odp"));
 }
 
 // Rows gone at the first file's events (the list cleared) end as they start, one after the

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: MIT
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QRandomGenerator>
@@ -10,7 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <thread>
 
+#include "common/programexit.h"
 #include "convert/picturepage.h"
 #include "convert/slidepictures.h"
 #include "support/fakebridge.h"
@@ -110,6 +114,33 @@ TEST(ComparePicturesTest, KeepsMarkedPicturesOfDifferingSlidesAndOverwritesThemO
     EXPECT_TRUE(QFile::exists(mine));
 }
 
+// A signal ends the program while the office draws the source's slides: the exit hooks leave
+// none of them behind in the shared temporary folder.
+TEST(ComparePicturesTest, ThePicturesDrawnSoFarGoWithTheProgram) {
+    FakeBridge bridge;
+    bridge.slideBoxes[QStringLiteral("file:///s.odp")] = {{QRect(50, 50, 100, 100)}};
+    QString drawnInto;
+    bool leftAfterTheHooks = true;
+    bridge.onCall = [&](const FakeBridge::Call& call) {
+        if (call.name != QLatin1String("renderSlides") || !drawnInto.isEmpty())
+            return;
+        drawnInto = call.args.value(0);
+        std::thread([] { program::runExitHooks(); }).join();
+        leftAfterTheHooks = QFileInfo::exists(drawnInto);
+    };
+    const OfficeRef desktop = bridge.createInstance(bridge.obtainServiceManager(), kDesktopService);
+    const OfficeRef source =
+        bridge.loadComponentFromURL(desktop, QStringLiteral("file:///s.odp"), {}, 0, {});
+    QTemporaryDir dir;
+    try {
+        comparePictures(bridge, source, source, dir.path(), QStringLiteral("s.odp"));
+    } catch (const std::exception&) {
+        // The folder went under the office's feet: the program is ending anyway.
+    }
+    EXPECT_TRUE(drawnInto.contains(QLatin1String("slatemere-pictures-")));
+    EXPECT_FALSE(leftAfterTheHooks) << drawnInto.toStdString();
+}
+
 TEST(PicturePageTest, ShowsEachDifferingFileWithEscapedNamesAndLinksBesideThePage) {
     PicturePage page;
     page.add(QStringLiteral("b.odp"), {});
@@ -129,6 +160,54 @@ TEST(PicturePageTest, ShowsEachDifferingFileWithEscapedNamesAndLinksBesideThePag
     EXPECT_FALSE(html.contains(QStringLiteral("b.odp")));
     EXPECT_FALSE(html.contains(QStringLiteral("http")));
 }
+
+struct PicturesFolderCase {
+    const char* name;
+    QStringList present;  // what the folder holds before the run; empty: no folder
+    const char* used;     // where the run writes, inside the folder given
+};
+
+class PicturesFolderTest : public ::testing::TestWithParam<PicturesFolderCase> {};
+
+TEST_P(PicturesFolderTest, WritesOnlyWhereNothingOfTheUsersIs) {
+    const PicturesFolderCase& c = GetParam();
+    QTemporaryDir tmp;
+    const QString given = tmp.filePath(QStringLiteral("check"));
+    for (const QString& name : c.present) {
+        QDir().mkpath(QFileInfo(given + u'/' + name).absolutePath());
+        if (!name.endsWith(u'/')) {
+            QFile file(given + u'/' + name);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("the user's own");
+        }
+    }
+    QString why;
+    const QString folder = picturesFolderOf(given, &why);
+    EXPECT_EQ(folder, QDir::cleanPath(given + u'/' + QLatin1String(c.used))) << why.toStdString();
+    PicturePage page;
+    ASSERT_TRUE(page.write(folder));
+    for (const QString& name : c.present) {
+        QFile file(given + u'/' + name);
+        EXPECT_TRUE(name.endsWith(u'/') ||
+                    (file.open(QIODevice::ReadOnly) && file.readAll() == "the user's own"))
+            << name.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, PicturesFolderTest,
+    ::testing::Values(
+        PicturesFolderCase{"Missing", {}, "."},
+        PicturesFolderCase{"Empty", {QStringLiteral("./")}, "."},
+        PicturesFolderCase{"UsersPage", {QStringLiteral("index.html")}, "pictures-1"},
+        PicturesFolderCase{"EarlierRuns",
+                           {QStringLiteral("index.html"), QStringLiteral("pictures-1/index.html"),
+                            QStringLiteral("pictures-2/")},
+                           "pictures-3"},
+        PicturesFolderCase{"HiddenFileOnly", {QStringLiteral(".notes")}, "pictures-1"}),
+    [](const ::testing::TestParamInfo<PicturesFolderCase>& info) {
+        return std::string(info.param.name);
+    });
 
 }  // namespace
 }  // namespace slate

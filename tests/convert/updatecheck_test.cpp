@@ -54,6 +54,8 @@ struct UpdateCase {
     std::function<QByteArray()> result;  // nothing: no result on disk
     int resultAgeSeconds;                // relative to the source; negative: older
     UpdateNeed need;
+    // The source cannot be read when the check comes: gone, or a link that leads nowhere.
+    enum { Readable, Gone, DanglingLink } source = Readable;
 };
 
 void PrintTo(const UpdateCase& c, std::ostream* os) {
@@ -79,6 +81,12 @@ TEST_P(UpdateNeedTest, ConvertsOnlyWhatIsMissingBrokenOrStale) {
         ASSERT_TRUE(resultFile.setFileTime(sourceTime.addSecs(c.resultAgeSeconds),
                                            QFileDevice::FileModificationTime));
     }
+    if (c.source != UpdateCase::Readable) {
+        ASSERT_TRUE(QFile::remove(source));
+        if (c.source == UpdateCase::DanglingLink) {
+            ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("gone.odp")), source));
+        }
+    }
     EXPECT_EQ(updateNeed(source, result), c.need);
 }
 
@@ -93,7 +101,12 @@ INSTANTIATE_TEST_SUITE_P(
                    UpdateNeed::NotPowerPoint},
         UpdateCase{"DamagedAndNewer", selfLoopingHugeTable, 60, UpdateNeed::NotPowerPoint},
         UpdateCase{"OtherKindAndNewer", [] { return QByteArray("PK\3\4 text"); }, 60,
-                   UpdateNeed::NotPowerPoint}),
+                   UpdateNeed::NotPowerPoint},
+        // Left to the run, which says why; never skipped in silence.
+        UpdateCase{"SourceGoneBesideANewerResult", testing::compoundFile, 60, UpdateNeed::Older,
+                   UpdateCase::Gone},
+        UpdateCase{"SourceALinkToNothingBesideANewerResult", testing::compoundFile, 60,
+                   UpdateNeed::Older, UpdateCase::DanglingLink}),
     [](const ::testing::TestParamInfo<UpdateCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -26,7 +26,8 @@ PresentationDigest deck() {
     d.slides[1].notes = QStringLiteral("Mention the dip");
     d.slides[2].tables = 1;
     d.slides[2].charts = 1;
-    d.slides[2].texts = {QStringLiteral("North"), QStringLiteral("12")};
+    // A table whose cells repeat a figure.
+    d.slides[2].texts = {QStringLiteral("North"), QStringLiteral("12"), QStringLiteral("12")};
     return d;
 }
 
@@ -66,6 +67,9 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"TextMissing",
              [](PresentationDigest& d) { d.slides[1].texts.clear(); },
              {"slide 2: text \"Q3 results\" missing"}},
+        Case{"RepeatedTextKeptOnce",
+             [](PresentationDigest& d) { d.slides[2].texts.removeOne(QStringLiteral("12")); },
+             {"slide 3: text \"12\" missing"}},
         Case{"ChartBecamePicture",
              [](PresentationDigest& d) {
                  d.slides[2].charts = 0;

@@ -298,6 +298,7 @@ struct ProfileFolderCase {
     bool openedUp;         // the private folder under the temporary one exists, open to others
     const char* expected;  // empty: no folder can be used
     bool temporary;
+    const char* problem = "";  // what is said when there is no folder
 };
 void PrintTo(const ProfileFolderCase& c, std::ostream* os) {
     *os << c.name;
@@ -330,6 +331,7 @@ TEST_P(ProfileFolderTest, FollowsTheXdgRulesAndFallsBackToAPrivateTemporaryFolde
 
     EXPECT_EQ(folder.path, filled(c.expected));
     EXPECT_EQ(folder.temporary, c.temporary);
+    EXPECT_TRUE(folder.problem.contains(filled(c.problem))) << folder.problem.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -350,7 +352,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ProfileFolderCase{"CacheHomeThatCannotHoldIt", "%1/rohome/.cache", "%1/home",
                                         false, "%1/tmp/slatemere-converter-%u/office-profiles",
                                         true},
-                      ProfileFolderCase{"PrivateFolderOpenToOthers", "", "", true, "", false}),
+                      ProfileFolderCase{"PrivateFolderOpenToOthers", "", "", true, "", false,
+                                        "\"%1/tmp/slatemere-converter-%u\" cannot be used"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Settings files as a new profile, an office's own writing and a changed setting leave them.

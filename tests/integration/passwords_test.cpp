@@ -127,6 +127,16 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, PasswordTest,
     ::testing::Values(
         PasswordCase{"NoPassword", "protected.odp", {}, false, true, false, "password-protected"},
+        // The cause of the load stands, without --allow-unprotected too.
+        PasswordCase{
+            "NoPasswordNorFlag", "protected.odp", {}, false, false, false, "password-protected"},
+        PasswordCase{"WrongPasswordNoFlag",
+                     "protected.odp",
+                     {"wrong"},
+                     false,
+                     false,
+                     false,
+                     "password-protected (the password did not open it)"},
         PasswordCase{"TheRightOne", "protected.odp", {kRight}, false, true, true, {}},
         PasswordCase{"WrongThenRight", "protected.odp", {"wrong", kRight}, false, true, true, {}},
         PasswordCase{"ThirdOfAListOnStandardInput",

@@ -154,7 +154,8 @@ TEST_F(VerifyOfficeTest, NamesEachPlantedDefectAndFindsFaithfulResultsTheSame) {
         EXPECT_TRUE(!*p.pictures || differences.contains(QLatin1String(p.pictures)))
             << p.name << ": " << differences.toStdString();
     }
-    QFile page(pictures + QStringLiteral("/index.html"));
+    // The first run left its page in the folder: the second keeps it and makes its own.
+    QFile page(pictures + QStringLiteral("/pictures-1/index.html"));
     ASSERT_TRUE(page.open(QIODevice::ReadOnly));
     EXPECT_TRUE(QString::fromUtf8(page.readAll()).contains(QStringLiteral("picture.odp")));
     for (const QString& sample : samples.entryList({QStringLiteral("*.odp")}, QDir::Files)) {

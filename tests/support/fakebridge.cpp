@@ -178,6 +178,8 @@ std::optional<FakeBridge::Action> FakeBridge::begin(Call& call) {
             throw OfficeError(matched->description);
         case Action::Unavailable:
             throw OfficeUnavailableError(matched->description);
+        case Action::Gone:
+            throw OfficeGoneError(matched->description);
         case Action::Hang:
             hang(call);
             return std::nullopt;

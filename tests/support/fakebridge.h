@@ -39,6 +39,7 @@ class FakeBridge : public OfficeBridge {
     enum class Action {
         Fail,             // throw OfficeError with the given description
         Unavailable,      // throw OfficeUnavailableError with the given description
+        Gone,             // throw OfficeGoneError, as a call to an office that was killed
         Hang,             // block until release() or the hang timeout, then throw
         EmptyDocument,    // loadComponentFromURL gives no object
         DispatchFailure,  // executeDispatch reports FAILURE and writes nothing
