@@ -42,6 +42,9 @@ class LocalConnection {
     LocalConnection& operator=(const LocalConnection&) = delete;
 
     bool isOpen() const { return fd_ >= 0; }
+    int descriptor() const { return fd_; }
+    // Every later read and write that waits longer than `ms` for the peer fails.
+    void limitWaits(int ms);
     // Every byte, or false once the peer is gone (never a SIGPIPE).
     bool writeAll(const QByteArray& bytes);
     // Exactly `size` bytes; false at the end of the stream or on an error.
