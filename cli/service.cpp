@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <system_error>
 
 #include "cli/serviceevents.h"
 #include "cli/servicewire.h"
@@ -115,18 +116,22 @@ bool Service::serve(LocalListener& listener, QString* why) {
 // A connection beyond the settings' number is answered here, at once and briefly, so that
 // neither it nor any number of others can hold the service.
 void Service::accepted(LocalConnection connection) {
-    if (static_cast<int>(connections_.size()) >= settings_.connections) {
-        connection.limitWaits(kFullWaitMs);
-        answer(std::move(connection), true);
-        return;
-    }
-    auto done = std::make_shared<std::atomic<bool>>(false);
     auto shared = std::make_shared<LocalConnection>(std::move(connection));
-    std::thread thread([this, done, shared] {
-        respond(*shared, false);
-        *done = true;
-    });
-    connections_.push_back({std::move(thread), done, shared});
+    if (static_cast<int>(connections_.size()) < settings_.connections) {
+        auto done = std::make_shared<std::atomic<bool>>(false);
+        try {
+            std::thread thread([this, done, shared] {
+                respond(*shared, false);
+                *done = true;
+            });
+            connections_.push_back({std::move(thread), done, shared});
+            return;
+        } catch (const std::system_error&) {
+            // The system has no thread to spare (a process limit): as when full.
+        }
+    }
+    shared->limitWaits(kFullWaitMs);
+    respond(*shared, true);
 }
 
 void Service::reap(bool all) {
