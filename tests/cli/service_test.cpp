@@ -22,7 +22,9 @@
 #include <cstring>
 #include <thread>
 
+#include "cli/cliargs.h"
 #include "cli/service.h"
+#include "cli/serviceoptions.h"
 #include "cli/servicewire.h"
 #include "common/platform/filesystem.h"
 #include "common/platform/localsocket.h"
@@ -274,6 +276,69 @@ INSTANTIATE_TEST_SUITE_P(Ends, ServiceWithSilentClients,
                          ::testing::Values(StallCase{"Stopped", 600, true},
                                            StallCase{"Idle", 2, false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+struct OptionCase {
+    const char* name;
+    QStringList arguments;
+    const char* declined;  // in why the service declines the call; empty: it takes it
+};
+
+class ServiceOptions : public ::testing::TestWithParam<OptionCase> {};
+
+// The call's options reach the service whole, and it takes the call exactly when it can run
+// it as the caller would have.
+TEST_P(ServiceOptions, TravelWholeAndDecideWhereTheCallRuns) {
+    const ParsedCommandLine parsed =
+        parseCommandLine(QStringList{QStringLiteral("convert")} + GetParam().arguments +
+                         QStringList{QStringLiteral("/tmp/talk.odp")});
+    ASSERT_EQ(parsed.kind, ParsedCommandLine::Kind::Convert) << parsed.error.toStdString();
+    wire::RunRequest sent;
+    sent.options = parsed.convert;
+    sent.sources = {QStringLiteral("/tmp/talk.odp")};
+    sent.choice.place = OutputChoice::Place::BesideSource;
+    sent.offices = 4;
+    QString why;
+
+    const std::optional<wire::RunRequest> received = wire::runRequestFrom(wire::toJson(sent), &why);
+
+    ASSERT_TRUE(received) << why.toStdString();
+    EXPECT_EQ(optionsToJson(received->options), optionsToJson(parsed.convert));
+    const ParsedCommandLine without =
+        parseCommandLine({QStringLiteral("convert"), QStringLiteral("/tmp/talk.odp")});
+    EXPECT_NE(optionsToJson(received->options), optionsToJson(without.convert))
+        << "the option does not travel";
+    ServiceSettings settings;
+    settings.offices = 2;
+    const QString declined = whyDeclined(received->options, {}, received->offices, settings);
+    EXPECT_EQ(declined.isEmpty(), !*GetParam().declined) << declined.toStdString();
+    EXPECT_TRUE(declined.contains(QLatin1String(GetParam().declined))) << declined.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, ServiceOptions,
+    ::testing::Values(
+        OptionCase{"AllowUnprotected", {QStringLiteral("--allow-unprotected")}, ""},
+        OptionCase{"QuietUpdateReportShard",
+                   {QStringLiteral("-q"), QStringLiteral("--update"), QStringLiteral("--report"),
+                    QStringLiteral("-"), QStringLiteral("--shard"), QStringLiteral("1/3")},
+                   ""},
+        OptionCase{"NoService", {QStringLiteral("--no-service")}, "--no-service"},
+        OptionCase{"PasswordFile",
+                   {QStringLiteral("--password-file"), QStringLiteral("-")},
+                   "--password-file"},
+        OptionCase{"Verify", {QStringLiteral("--verify")}, "verified"},
+        OptionCase{"VerifyPictures",
+                   {QStringLiteral("--verify-pictures"), QStringLiteral("p")},
+                   "verified"},
+        OptionCase{"Office",
+                   {QStringLiteral("--office"), QStringLiteral("pipe,name=x;urp;")},
+                   "running offices"},
+        OptionCase{"Timeout", {QStringLiteral("--timeout"), QStringLiteral("9")}, "--timeout"},
+        OptionCase{"RestartAfter",
+                   {QStringLiteral("--restart-after"), QStringLiteral("5")},
+                   "--restart-after"},
+        OptionCase{"MoreJobs", {QStringLiteral("-j"), QStringLiteral("4")}, "--jobs"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace slate
