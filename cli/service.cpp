@@ -130,7 +130,6 @@ void Service::accepted(LocalConnection connection) {
             // The system has no thread to spare (a process limit): as when full.
         }
     }
-    shared->limitWaits(kFullWaitMs);
     respond(*shared, true);
 }
 
@@ -191,9 +190,10 @@ void Service::answer(LocalConnection connection, bool full) {
 }
 
 void Service::respond(LocalConnection& connection, bool full) {
-    // A client that sends nothing, or takes nothing, holds no thread for long.
-    if (!full)
-        connection.limitWaits(wire::kStallLimitMs);
+    // A client that sends nothing, or takes nothing, holds no thread for long; nor one that
+    // sends its request a byte at a time.
+    connection.limitWaits(full ? kFullWaitMs : wire::kStallLimitMs);
+    connection.limitReadsTo(full ? kFullWaitMs : wire::kStallLimitMs);
     wire::Sender sender(connection);
     if (connection.peerUserId() != settings_.userId) {
         sender.send(wire::errorReply(QStringLiteral("refused: another user's service")));
@@ -209,6 +209,7 @@ void Service::respond(LocalConnection& connection, bool full) {
             sender.send(wire::errorReply(QStringLiteral("the request is not a JSON object")));
         return;
     }
+    connection.limitReadsTo(-1);
     const QString type = received.type();
     if (type == QLatin1String("status")) {
         sendStatus(sender);
