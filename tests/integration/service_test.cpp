@@ -353,6 +353,66 @@ TEST_F(ServiceTest, AnInterruptedCallLeavesNoLateResult) {
     expectDeck(QStringLiteral("out/long.ppt"), QStringLiteral("long"));
 }
 
+// A deck only the caller's supplementary group may read: the service, run by the same user
+// without that group, leaves the call to the caller, which converts it as without the service.
+TEST_F(ServiceTest, ADeckOnlyTheCallersGroupMayReadIsConvertedAsWithoutTheService) {
+    const QStringList nobody{QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534")};
+    if (QProcess::execute(
+            QStringLiteral("setpriv"),
+            nobody + QStringList{QStringLiteral("--clear-groups"), QStringLiteral("true")}) != 0)
+        GTEST_SKIP() << "setpriv cannot make an unprivileged caller here";
+    QTemporaryDir top;
+    const QString home = top.filePath(QStringLiteral("home"));
+    const QString decks = top.filePath(QStringLiteral("decks"));
+    for (const QString& folder : {home, home + QStringLiteral("/run"), decks}) {
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), 65534, 65534), 0);
+        ::chmod(QFile::encodeName(folder).constData(), folder == decks ? 0755 : 0700);
+    }
+    ::chmod(QFile::encodeName(top.path()).constData(), 0755);
+    makeOdp(bridge(), decks + QStringLiteral("/talk.odp"), SlideContent{{QStringLiteral("talk")}});
+    const QByteArray deck = QFile::encodeName(decks + QStringLiteral("/talk.odp"));
+    ASSERT_EQ(::chown(deck.constData(), 0, 4243), 0);
+    ::chmod(deck.constData(), 0640);
+    const auto as = [&](QProcess& process, const QString& groups, const QStringList& arguments) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), home);
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home + QStringLiteral("/run"));
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/cache"));
+        process.setProcessEnvironment(env);
+        process.setWorkingDirectory(decks);
+        process.start(QStringLiteral("setpriv"),
+                      nobody + QStringList{groups, QStringLiteral("--"), program()} + arguments);
+    };
+    const auto call = [&](const QString& groups, const QStringList& arguments) {
+        QProcess process;
+        as(process, groups, arguments);
+        return finish(process);
+    };
+    const QString without = QStringLiteral("--clear-groups");
+    const QString with = QStringLiteral("--groups=4243");
+    QProcess service;
+    as(service, without, {QStringLiteral("service"), QStringLiteral("-j"), QStringLiteral("1")});
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return call(without, {QStringLiteral("service"), QStringLiteral("--status")})
+                .out.contains(QStringLiteral("Office 1: idle"));
+        },
+        120000));
+    const Ran alone = call(with, {QStringLiteral("convert"), QStringLiteral("--no-service"),
+                                  QStringLiteral("talk.odp")});
+    ASSERT_TRUE(QFile::remove(decks + QStringLiteral("/talk.ppt"))) << alone.err.toStdString();
+
+    const Ran ran = call(with, {QStringLiteral("convert"), QStringLiteral("talk.odp")});
+
+    call(without, {QStringLiteral("service"), QStringLiteral("--stop")});
+    service.waitForFinished(30000);
+    EXPECT_EQ(ran.status, alone.status);
+    EXPECT_EQ(withoutFigures(ran.out), withoutFigures(alone.out));
+    EXPECT_EQ(withoutFigures(ran.err), withoutFigures(alone.err));
+    EXPECT_TRUE(QFileInfo::exists(decks + QStringLiteral("/talk.ppt")));
+}
+
 TEST_F(ServiceTest, ASecondServiceLeavesItToTheFirstWhichEndsWhenIdle) {
     startService({QStringLiteral("-j"), QStringLiteral("1"), QStringLiteral("--idle-exit"),
                   QStringLiteral("5")});
