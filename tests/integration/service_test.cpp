@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -393,6 +394,10 @@ TEST_F(ServiceTest, ADeckOnlyTheCallersGroupMayReadIsConvertedAsWithoutTheServic
     const QString with = QStringLiteral("--groups=4243");
     QProcess service;
     as(service, without, {QStringLiteral("service"), QStringLiteral("-j"), QStringLiteral("1")});
+    const auto stop = qScopeGuard([&] {
+        call(without, {QStringLiteral("service"), QStringLiteral("--stop")});
+        service.waitForFinished(30000);
+    });
     ASSERT_TRUE(waitUntil(
         [&] {
             return call(without, {QStringLiteral("service"), QStringLiteral("--status")})
@@ -405,8 +410,6 @@ TEST_F(ServiceTest, ADeckOnlyTheCallersGroupMayReadIsConvertedAsWithoutTheServic
 
     const Ran ran = call(with, {QStringLiteral("convert"), QStringLiteral("talk.odp")});
 
-    call(without, {QStringLiteral("service"), QStringLiteral("--stop")});
-    service.waitForFinished(30000);
     EXPECT_EQ(ran.status, alone.status);
     EXPECT_EQ(withoutFigures(ran.out), withoutFigures(alone.out));
     EXPECT_EQ(withoutFigures(ran.err), withoutFigures(alone.err));
