@@ -362,12 +362,11 @@ void FileSteps::saveAndVerify(FileSlots& s, OfficeBridge& bridge) {
         // source changed during its conversion again. Stamped before it takes its name.
         if (s.sourceTime)
             files_.setModificationTime(written, *s.sourceTime);
-        // The office's own file-creation mask may not be the caller's (a service's is).
-        if (s.resultMode && !files_.setPermissions(written, *s.resultMode)) {
-            throw AppError(QStringLiteral("%1 could not be given its permissions; nothing was "
-                                          "saved.")
-                               .arg(quoted(s.outputPath)));
-        }
+        // The office's own file-creation mask may not be the caller's (a service's is). A
+        // file system that keeps no modes (FAT) refuses; its files then have the modes its
+        // mount gives every file, with or without the service.
+        if (s.resultMode)
+            files_.setPermissions(written, *s.resultMode);
         // The one who asked for it has gone: it must not find a result that was not reported.
         if (s.keepResult && !s.keepResult())
             throw AppError(
