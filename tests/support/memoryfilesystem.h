@@ -33,7 +33,6 @@ class MemoryFileSystem : public FileSystem {
         int listingFailure = 0;  // a listingerror code, 0 for none
         QByteArray content;
         quint64 inode = 0;
-        std::optional<unsigned> permissions;
     };
 
     QChar separator;
@@ -208,14 +207,6 @@ class MemoryFileSystem : public FileSystem {
     }
 
     int removeAbandonedSaveFolders(const QString&) override { return 0; }
-
-    bool setPermissions(const QString& path, unsigned mode) override {
-        const std::optional<QString> key = resolve(path, true);
-        if (!key || !nodes_.contains(*key))
-            return false;
-        nodes_[*key].permissions = mode;
-        return true;
-    }
 
     WriteProblem replace(const QString& from, const QString& to) override {
         const std::optional<QString> key = resolve(from, false);
