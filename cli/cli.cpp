@@ -24,6 +24,7 @@
 #include "common/lines.h"
 #include "common/platform/fontconfiguration.h"
 #include "common/platform/localsocket.h"
+#include "common/platform/processidentity.h"
 #include "common/platform/resourcelimits.h"
 #include "common/platform/terminal.h"
 #include "common/platform/terminationsignals.h"
@@ -287,7 +288,7 @@ class ConvertCommand {
         ConsoleDialogs dialogs(results_, err_, {runtext::kDone}, a_.quiet);
         BatchRun run(jobs_, view, pool_, dialogs, reporter_, files_);
         run.passwords = passwords_;
-        run.saveUnprotected = a_.allowUnprotected;
+        applyOptions(a_, currentUmask(), run);
         if (const auto exit = settleEarly(run))
             return *exit;
         run.verify.enabled = a_.verify;
@@ -432,21 +433,23 @@ class ConvertCommand {
         if (!service_ || jobs_.count() == 0 || folderMissing())
             return std::nullopt;
         wire::RunRequest request;
+        request.options = a_;
         request.sources = jobs_.texts();
         request.choice = {
             intoFolder_ ? OutputChoice::Place::IntoFolder : OutputChoice::Place::BesideSource,
             folder_};
         request.taken = taken_;
         request.offices = officesWanted();
-        request.exactOffices = a_.jobs && *a_.jobs != kAutoJobs;
-        request.timeoutSeconds = a_.timeoutSeconds;
-        request.restartAfter = a_.restartAfter;
         request.officeExecutable = qEnvironmentVariable("SLATEMERE_OFFICE");
-        request.workingDir = QDir::currentPath();
+        request.umask = currentUmask();
         request.pid = QCoreApplication::applicationPid();
         const ServiceOutcome outcome = service_(request, run, reporter_, dialogs);
         if (outcome.ended == ServiceOutcome::Ended::Completed)
             return conclude(outcome.summary);
+        if (outcome.ended == ServiceOutcome::Ended::Declined && a_.verbose)
+            writeLine(err_, QStringLiteral("The service did not take this call (%1): it is "
+                                           "converted on offices of its own.")
+                                .arg(outcome.why));
         if (outcome.ended != ServiceOutcome::Ended::Lost || program::terminating())
             return std::nullopt;
         writeLine(err_, QStringLiteral("The service ended during the run: the files it had not "
@@ -639,10 +642,7 @@ int convertOnOffices(const ConvertArguments& parsed, const QString& program, QTe
                     unoOfficeLimit(convert.officeConnections));
     ServiceRunner service;
     const QString socket = serviceSocketPath();
-    // Passwords stay in this process: the service is never sent them. Nor does it read results
-    // back.
-    if (!convert.noService && convert.officeConnections.isEmpty() &&
-        convert.passwordFile.isEmpty() && !convert.verify && !socket.isEmpty()) {
+    if (whyOwnOffices(convert).isEmpty() && !socket.isEmpty()) {
         service = [socket](const wire::RunRequest& request, BatchRun& run, ErrorReporter& reporter,
                            Dialogs& dialogs) {
             return runOnService(socket, request, run, reporter, dialogs);

@@ -458,7 +458,7 @@ QString otherCommandsHelp() {
         "offices of its own instead with --no-service, --office, --verify,\n"
         "--password-file or SLATEMERE_OFFICE_URL, and when --timeout, --restart-after,\n"
         "SLATEMERE_OFFICE or a --jobs number above the service's differ from the\n"
-        "service's own.\n"
+        "service's own, or with other groups or another view of the files (-v: why).\n"
         "\n"
         "Usage: %1 fonts [-e EXT] PATH...\n"
         "Lists the fonts the presentations ask for that this machine lacks, read from\n"

@@ -8,10 +8,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <system_error>
 
+#include "cli/serviceevents.h"
 #include "cli/servicewire.h"
 #include "common/errorpolicy.h"
 #include "common/interaction.h"
+#include "common/platform/processidentity.h"
 #include "convert/batchrun.h"
 #include "convert/officepool.h"
 #include "convert/officewarmup.h"
@@ -27,42 +30,30 @@ qint64 nowMs() {
         .count();
 }
 
-// The run's error reports, as the client's own reporter would have had them.
-class WireReporter : public ErrorReporter {
-  public:
-    explicit WireReporter(std::function<void(const QJsonObject&)> send) : send_(std::move(send)) {}
-    void report(const QString& description, const QString& location, int step) override {
-        send_({{QStringLiteral("type"), QStringLiteral("report")},
-               {QStringLiteral("description"), description},
-               {QStringLiteral("location"), location},
-               {QStringLiteral("step"), step}});
-    }
+QJsonObject endOf(const RunSummary& summary) {
+    QJsonObject end = wire::ofType(QStringLiteral("end"));
+    end.insert(QStringLiteral("outcome"), static_cast<int>(summary.outcome));
+    end.insert(QStringLiteral("attempted"), summary.attempted);
+    end.insert(QStringLiteral("converted"), summary.converted);
+    end.insert(QStringLiteral("failed"), summary.failed);
+    end.insert(QStringLiteral("reports"), summary.reports);
+    return end;
+}
 
-  private:
-    std::function<void(const QJsonObject&)> send_;
-};
-
-// The run's messages go to the client's console; the answers are those of its dialogs, which
-// never wait for a person.
-class WireDialogs : public Dialogs {
-  public:
-    explicit WireDialogs(std::function<void(const QJsonObject&)> send) : send_(std::move(send)) {}
-    MsgAnswer messageBox(const QString& text, const QString& caption, MsgButtons buttons,
-                         MsgIcon icon) override {
-        send_({{QStringLiteral("type"), QStringLiteral("message")},
-               {QStringLiteral("text"), text},
-               {QStringLiteral("caption"), caption},
-               {QStringLiteral("buttons"), static_cast<int>(buttons)},
-               {QStringLiteral("icon"), static_cast<int>(icon)}});
-        return buttons == MsgButtons::Ok ? MsgAnswer::Ok : MsgAnswer::No;
-    }
-    QString inputBox(const QString&, const QString&, const QString&) override { return {}; }
-    QString openFileDialog(const OpenFileRequest&) override { return {}; }
-    QString browseForFolder(const QString&, const QString&) override { return {}; }
-
-  private:
-    std::function<void(const QJsonObject&)> send_;
-};
+// Hears a client that hangs up, and tells it the service still lives, until `over`.
+std::thread watchClient(LocalConnection& connection, const std::atomic<bool>& over,
+                        const std::function<void()>& lose, const WireSend& send) {
+    return std::thread([&connection, &over, lose, send] {
+        while (!over) {
+            if (connection.waitReadable(wire::kAliveMs)) {
+                if (!over)
+                    lose();
+                return;
+            }
+            send(wire::ofType(QStringLiteral("alive")));
+        }
+    });
+}
 
 QString stateName(OfficeShare::Office::State state) {
     switch (state) {
@@ -100,27 +91,46 @@ bool Service::serve(LocalListener& listener, QString* why) {
         LocalConnection connection = listener.accept(500, wakeup_.fd());
         wakeup_.drain();
         reap(false);
-        if (connection.isOpen()) {
-            auto done = std::make_shared<std::atomic<bool>>(false);
-            std::thread thread([this, done, c = std::move(connection)]() mutable {
-                answer(std::move(c));
-                *done = true;
-            });
-            connections_.push_back({std::move(thread), done});
-        }
+        if (connection.isOpen())
+            accepted(std::move(connection));
         if (runs_ > 0)
             lastWorkMs_ = nowMs();
         else if (nowMs() - lastWorkMs_ >= settings_.idleExitSeconds * 1000LL)
             break;
     }
-    // The runs going on end as a client that went away would have them end.
+    // The runs going on end as a client that went away would have them end; the files in
+    // offices end with the offices, and their clients convert them themselves.
     stop_ = true;
     share_.close();
+    if (runs_ > 0)
+        pool_.endNow();
+    for (Connection& open : connections_)
+        open.connection->shutdown();
     starter.join();
     reap(true);
     std::lock_guard lock(mutex_);
     *why = failure_;
     return failure_.isEmpty();
+}
+
+// A connection beyond the settings' number is answered here, at once and briefly, so that
+// neither it nor any number of others can hold the service.
+void Service::accepted(LocalConnection connection) {
+    auto shared = std::make_shared<LocalConnection>(std::move(connection));
+    if (static_cast<int>(connections_.size()) < settings_.connections) {
+        auto done = std::make_shared<std::atomic<bool>>(false);
+        try {
+            std::thread thread([this, done, shared] {
+                respond(*shared, false);
+                *done = true;
+            });
+            connections_.push_back({std::move(thread), done, shared});
+            return;
+        } catch (const std::system_error&) {
+            // The system has no thread to spare (a process limit): as when full.
+        }
+    }
+    respond(*shared, true);
 }
 
 void Service::reap(bool all) {
@@ -175,7 +185,15 @@ void Service::startOffices() {
     wakeup_.wake();
 }
 
-void Service::answer(LocalConnection connection) {
+void Service::answer(LocalConnection connection, bool full) {
+    respond(connection, full);
+}
+
+void Service::respond(LocalConnection& connection, bool full) {
+    // A client that sends nothing, or takes nothing, holds no thread for long; nor one that
+    // sends its request a byte at a time.
+    connection.limitWaits(full ? kFullWaitMs : wire::kStallLimitMs);
+    connection.limitReadsTo(full ? kFullWaitMs : wire::kStallLimitMs);
     wire::Sender sender(connection);
     if (connection.peerUserId() != settings_.userId) {
         sender.send(wire::errorReply(QStringLiteral("refused: another user's service")));
@@ -191,6 +209,7 @@ void Service::answer(LocalConnection connection) {
             sender.send(wire::errorReply(QStringLiteral("the request is not a JSON object")));
         return;
     }
+    connection.limitReadsTo(-1);
     const QString type = received.type();
     if (type == QLatin1String("status")) {
         sendStatus(sender);
@@ -199,36 +218,38 @@ void Service::answer(LocalConnection connection) {
         stop_ = true;
         wakeup_.wake();
     } else if (type == QLatin1String("run")) {
-        QString why;
-        const std::optional<wire::RunRequest> request =
-            wire::runRequestFrom(received.message, &why);
-        if (!request) {
-            sender.send(wire::errorReply(why));
-        } else if (const QString refused = refusal(*request); !refused.isEmpty()) {
-            sender.send({{QStringLiteral("type"), QStringLiteral("declined")},
-                         {QStringLiteral("why"), refused}});
-        } else {
-            ++runs_;
-            run(connection, sender, *request);
-            lastWorkMs_ = nowMs();
-            --runs_;
-            ++served_;
-        }
+        answerRun(connection, sender, received.message, full);
     } else {
         sender.send(wire::errorReply(QStringLiteral("unknown request \"%1\"").arg(type)));
     }
 }
 
-QString Service::refusal(const wire::RunRequest& r) const {
-    if (r.timeoutSeconds != settings_.timeoutSeconds)
-        return QStringLiteral("the service runs with another --timeout");
-    if (r.restartAfter != settings_.restartAfter)
-        return QStringLiteral("the service runs with another --restart-after");
-    if (r.officeExecutable != settings_.officeExecutable)
-        return QStringLiteral("the service starts another office (SLATEMERE_OFFICE)");
-    if (r.exactOffices && r.offices > settings_.offices)
-        return QStringLiteral("the service has fewer offices than --jobs asks for");
-    return {};
+void Service::answerRun(LocalConnection& connection, wire::Sender& sender,
+                        const QJsonObject& message, bool full) {
+    QString why;
+    const std::optional<wire::RunRequest> request = wire::runRequestFrom(message, &why);
+    if (!request) {
+        sender.send(wire::errorReply(why));
+        return;
+    }
+    if (full)
+        why = QStringLiteral("the service serves as many calls as it takes");
+    else
+        why = whyDeclined(request->options, request->officeExecutable, request->offices, settings_);
+    // Only a caller that meets the same files with the same rights may have them opened and
+    // written in its name.
+    if (why.isEmpty())
+        why = peerDifference(connection);
+    if (!why.isEmpty()) {
+        sender.send(
+            {{QStringLiteral("type"), QStringLiteral("declined")}, {QStringLiteral("why"), why}});
+        return;
+    }
+    ++runs_;
+    run(connection, sender, *request);
+    lastWorkMs_ = nowMs();
+    --runs_;
+    ++served_;
 }
 
 void Service::run(LocalConnection& connection, wire::Sender& sender, const wire::RunRequest& r) {
@@ -238,14 +259,14 @@ void Service::run(LocalConnection& connection, wire::Sender& sender, const wire:
         clientPids_[client] = r.pid;
     }
     std::atomic<bool> gone{false};
-    // A client that went away takes no office any more; its files in offices finish.
+    // A client that went away takes no office any more.
     const auto lose = [&] {
         gone = true;
         share_.stop(client);
     };
     // A run cut short by the service's end says nothing more: the client converts what it
     // has not seen ended, and "Done." would not be true.
-    const auto send = [&](const QJsonObject& message) {
+    const WireSend send = [&](const QJsonObject& message) {
         if (gone || stop_ || pool_.isEnding())
             return;
         if (!sender.send(message))
@@ -258,6 +279,26 @@ void Service::run(LocalConnection& connection, wire::Sender& sender, const wire:
     WireDialogs dialogs(send);
     WireReporter reporter(send);
     BatchRun run(jobs, view, pool_, dialogs, reporter, files_);
+    prepare(run, r, client);
+    run.stopping = [&] { return gone.load() || stop_.load(); };
+    // The client sends nothing after its request: anything to read means it has gone, and a
+    // result of its call must not appear after it.
+    run.keepResults = [&] { return !gone && !stop_ && !connection.waitReadable(0); };
+    sendRunEvents(run, send);
+    std::atomic<bool> over{false};
+    std::thread watcher = watchClient(connection, over, lose, send);
+    const RunSummary summary = run.start();
+    send(endOf(summary));
+    over = true;
+    connection.shutdown();
+    watcher.join();
+    share_.forget(client);
+    std::lock_guard lock(mutex_);
+    clientPids_.erase(client);
+}
+
+void Service::prepare(BatchRun& run, const wire::RunRequest& r, qint64 client) {
+    applyOptions(r.options, r.umask, run);
     for (const auto& [target, source] : r.taken)
         run.countAsTaken(target, source);
     const int atOnce = std::clamp(r.offices, 1, settings_.offices);
@@ -267,81 +308,13 @@ void Service::run(LocalConnection& connection, wire::Sender& sender, const wire:
             positions << i;
         return positions;
     };
-    run.takeOffice = [&](const QString& source) { return share_.take(client, source); };
-    run.giveOffice = [&](int office) { share_.give(office); };
-    run.stopping = [&] { return gone.load() || stop_.load(); };
-    const auto event = [](const char* type) { return wire::ofType(QLatin1String(type)); };
-    run.onFileStarted = [&](int number, int count, const QString& source) {
-        QJsonObject m = event("started");
-        m.insert(QStringLiteral("number"), number);
-        m.insert(QStringLiteral("count"), count);
-        m.insert(QStringLiteral("source"), source);
-        send(m);
-    };
-    run.onFileEnded = [&](int number) {
-        QJsonObject m = event("ended");
-        m.insert(QStringLiteral("number"), number);
-        send(m);
-    };
-    run.onFileTimed = [&](int number, const QString& source, double seconds, double office) {
-        QJsonObject m = event("timed");
-        m.insert(QStringLiteral("number"), number);
-        m.insert(QStringLiteral("source"), source);
-        m.insert(QStringLiteral("seconds"), seconds);
-        m.insert(QStringLiteral("officeSeconds"), office);
-        send(m);
-    };
-    run.onFileProtected = [&](int number, const QString& source, const QString& cause) {
-        QJsonObject m = event("protected");
-        m.insert(QStringLiteral("number"), number);
-        m.insert(QStringLiteral("source"), source);
-        m.insert(QStringLiteral("cause"), cause);
-        send(m);
-    };
-    run.onFileFinished = [&](int number, const FileOutcome& outcome) {
-        QJsonObject m = event("finished");
-        m.insert(QStringLiteral("number"), number);
-        m.insert(QStringLiteral("source"), outcome.source);
-        m.insert(QStringLiteral("converted"), outcome.converted);
-        m.insert(QStringLiteral("cause"), outcome.cause);
-        send(m);
-    };
-    run.onNotice = [&](const QString& text) {
-        QJsonObject m = event("notice");
-        m.insert(QStringLiteral("text"), text);
-        send(m);
-    };
-    std::atomic<bool> over{false};
-    // Hears a client that hangs up, and tells it the service still lives.
-    std::thread watcher([&] {
-        while (!over) {
-            if (connection.waitReadable(wire::kAliveMs)) {
-                if (!over)
-                    lose();
-                return;
-            }
-            send(event("alive"));
-        }
-    });
-    const RunSummary summary = run.start();
-    QJsonObject end = event("end");
-    end.insert(QStringLiteral("outcome"), static_cast<int>(summary.outcome));
-    end.insert(QStringLiteral("attempted"), summary.attempted);
-    end.insert(QStringLiteral("converted"), summary.converted);
-    end.insert(QStringLiteral("failed"), summary.failed);
-    end.insert(QStringLiteral("reports"), summary.reports);
-    send(end);
-    over = true;
-    connection.shutdown();
-    watcher.join();
-    share_.forget(client);
-    std::lock_guard lock(mutex_);
-    clientPids_.erase(client);
+    run.takeOffice = [this, client](const QString& source) { return share_.take(client, source); };
+    run.giveOffice = [this](int office) { share_.give(office); };
 }
 
 void Service::sendStatus(wire::Sender& sender) {
     QJsonArray offices;
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
     for (const OfficeShare::Office& office : share_.offices()) {
         offices.append(
             QJsonObject{{QStringLiteral("state"), stateName(office.state)},
@@ -349,6 +322,7 @@ void Service::sendStatus(wire::Sender& sender) {
                         {QStringLiteral("pid"),
                          clientPids_.count(office.client) ? clientPids_.at(office.client) : 0}});
     }
+    lock.unlock();
     sender.send({{QStringLiteral("type"), QStringLiteral("status")},
                  {QStringLiteral("pid"), QCoreApplication::applicationPid()},
                  {QStringLiteral("runs"), runs_.load()},

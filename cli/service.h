@@ -12,32 +12,24 @@
 #include <thread>
 #include <vector>
 
+#include "cli/serviceoptions.h"
 #include "common/platform/localsocket.h"
 #include "common/platform/wakeup.h"
 #include "convert/officeshare.h"
 
 namespace slate {
 
+// Beyond the number of connections served at once, one is given this long to say what it
+// wants.
+inline constexpr int kFullWaitMs = 250;
+
+class BatchRun;
 class FileSystem;
 class OfficePool;
 namespace wire {
 class Sender;
 struct RunRequest;
 }  // namespace wire
-
-// What the service runs with; a run asking for other settings is declined, and the client
-// runs it on offices of its own.
-struct ServiceSettings {
-    int offices = 1;
-    int timeoutSeconds = 0;
-    int restartAfter = 200;
-    QString officeExecutable;
-    int idleExitSeconds = 600;
-    // Where the offices warm up.
-    QString runFolder;
-    // Connections from any other user are refused.
-    unsigned userId = currentUserId();
-};
 
 // The per-user service: keeps the offices of `pool` started and warm, and runs the files
 // that convert commands hand it through the run engine, each run on the offices the share
@@ -52,13 +44,19 @@ class Service {
     // Starts the offices and answers connections until idle for the settings' time, asked to
     // stop, or no office could be started; false, with the reason, in that last case.
     bool serve(LocalListener& listener, QString* why);
-    // One connection, on the calling thread.
-    void answer(LocalConnection connection);
+    // One connection, on the calling thread. `full`: as many are served as the settings
+    // allow, so a run is declined; the status and the end are still answered.
+    void answer(LocalConnection connection, bool full = false);
 
   private:
     void startOffices();
     void run(LocalConnection& connection, wire::Sender& sender, const wire::RunRequest& request);
-    QString refusal(const wire::RunRequest& request) const;
+    // What the request asks of the run, and how it shares the offices with the other runs.
+    void prepare(BatchRun& run, const wire::RunRequest& request, qint64 client);
+    void answerRun(LocalConnection& connection, wire::Sender& sender, const QJsonObject& message,
+                   bool full);
+    void accepted(LocalConnection connection);
+    void respond(LocalConnection& connection, bool full);
     void sendStatus(wire::Sender& sender);
     void reap(bool all);
 
@@ -78,6 +76,8 @@ class Service {
     struct Connection {
         std::thread thread;
         std::shared_ptr<std::atomic<bool>> done;
+        // Shut down when the service ends, so that no client can keep it waiting.
+        std::shared_ptr<LocalConnection> connection;
     };
     std::vector<Connection> connections_;
 };

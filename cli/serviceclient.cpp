@@ -31,6 +31,8 @@ QString text(const QJsonObject& m, const char* key) {
 wire::Received ask(const QString& type) {
     const QString path = serviceSocketPath();
     LocalConnection connection = path.isEmpty() ? LocalConnection() : connectToSocket(path);
+    // A service that does not answer at once is as good as none.
+    connection.limitWaits(wire::kAnswerLimitMs);
     if (!connection.isOpen() || !wire::Sender(connection).send(wire::ofType(type)))
         return {};
     return wire::receive(connection, wire::kLargestEvent);
@@ -47,6 +49,8 @@ ServiceOutcome runOnService(const QString& socketPath, const wire::RunRequest& r
                             BatchRun& run, ErrorReporter& reporter, Dialogs& dialogs) {
     ServiceOutcome outcome;
     LocalConnection connection = connectToSocket(socketPath);
+    // A message that stops halfway is a service that stopped answering.
+    connection.limitWaits(wire::kSilentLimitMs);
     // The files and the output folder go only to a service of this user's own.
     if (!connection.isOpen() || connection.peerUserId() != currentUserId() ||
         !wire::Sender(connection).send(wire::toJson(request)))
@@ -65,6 +69,7 @@ ServiceOutcome runOnService(const QString& socketPath, const wire::RunRequest& r
         const QString type = received.type();
         if (!heard && (type == QLatin1String("declined") || type == QLatin1String("error"))) {
             outcome.ended = ServiceOutcome::Ended::Declined;
+            outcome.why = text(m, "why");
             return outcome;
         }
         heard = true;

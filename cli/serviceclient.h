@@ -29,6 +29,7 @@ struct ServiceOutcome {
     RunSummary summary;
     QStringList finished;   // the sources shown as ended, in order
     QStringList converted;  // those of them converted
+    QString why;            // why it was declined
 };
 
 // Hands a run to a service and replays what it sends through the run's callbacks, `reporter`

@@ -8,6 +8,8 @@
 #include <QJsonDocument>
 #include <QtEndian>
 
+#include "cli/serviceoptions.h"
+
 namespace slate::wire {
 
 namespace {
@@ -57,16 +59,14 @@ QJsonObject toJson(const RunRequest& r) {
     for (const auto& [target, source] : r.taken)
         taken.append(QJsonArray{target, source});
     return {{kType, QStringLiteral("run")},
+            {QStringLiteral("options"), optionsToJson(r.options)},
             {QStringLiteral("sources"), QJsonArray::fromStringList(r.sources)},
             {QStringLiteral("place"), static_cast<int>(r.choice.place)},
             {QStringLiteral("folder"), r.choice.folder},
             {QStringLiteral("taken"), taken},
             {QStringLiteral("offices"), r.offices},
-            {QStringLiteral("exactOffices"), r.exactOffices},
-            {QStringLiteral("timeout"), r.timeoutSeconds},
-            {QStringLiteral("restartAfter"), r.restartAfter},
             {QStringLiteral("office"), r.officeExecutable},
-            {QStringLiteral("cwd"), r.workingDir},
+            {QStringLiteral("umask"), static_cast<int>(r.umask)},
             {QStringLiteral("pid"), r.pid}};
 }
 
@@ -75,20 +75,21 @@ std::optional<RunRequest> runRequestFrom(const QJsonObject& m, QString* why) {
     const QJsonValue sources = m.value(QStringLiteral("sources"));
     const int place = m.value(QStringLiteral("place")).toInt(-1);
     r.choice.folder = m.value(QStringLiteral("folder")).toString();
+    r.options = optionsFromJson(m.value(QStringLiteral("options")).toObject());
     r.offices = m.value(QStringLiteral("offices")).toInt(0);
-    r.exactOffices = m.value(QStringLiteral("exactOffices")).toBool();
-    r.timeoutSeconds = m.value(QStringLiteral("timeout")).toInt(-1);
-    r.restartAfter = m.value(QStringLiteral("restartAfter")).toInt(-1);
     r.officeExecutable = m.value(QStringLiteral("office")).toString();
-    r.workingDir = m.value(QStringLiteral("cwd")).toString();
+    const int umask = m.value(QStringLiteral("umask")).toInt(-1);
     r.pid = m.value(QStringLiteral("pid")).toInteger();
     const bool intoFolder = place == static_cast<int>(OutputChoice::Place::IntoFolder);
+    // Without its mask the results could be open to more people than the caller wants.
     if (!sources.isArray() ||
         (!intoFolder && place != static_cast<int>(OutputChoice::Place::BesideSource)) ||
-        r.offices < 1 || r.timeoutSeconds < 0 || r.restartAfter < 0) {
+        r.offices < 1 || r.options.timeoutSeconds < 0 || r.options.restartAfter < 0 || umask < 0 ||
+        umask > 0777) {
         *why = QStringLiteral("the request is incomplete");
         return std::nullopt;
     }
+    r.umask = static_cast<unsigned>(umask);
     r.choice.place = static_cast<OutputChoice::Place>(place);
     // The caller resolved every path: a relative one would be read against the service's own
     // folder, another file than the one the user named.

@@ -12,6 +12,7 @@
 #include <optional>
 #include <utility>
 
+#include "cli/cliargs.h"
 #include "common/platform/localsocket.h"
 #include "convert/runview.h"
 
@@ -28,6 +29,10 @@ inline constexpr qint64 kLargestEvent = 4LL * 1024 * 1024;
 // stopped answering from a file that takes long.
 inline constexpr int kAliveMs = 2000;
 inline constexpr int kSilentLimitMs = 30000;
+// A peer that takes longer to send its request or to take what is sent to it has stalled.
+inline constexpr int kStallLimitMs = 10000;
+// What `service --status` and `--stop` wait for an answer.
+inline constexpr int kAnswerLimitMs = 5000;
 
 struct Received {
     enum class Status { Message, Closed, TooLarge, Malformed };
@@ -48,19 +53,18 @@ class Sender {
     std::mutex mutex_;
 };
 
-// A run the client hands over: its files as the client resolved them, where the results go,
-// and the settings the service must share to run it as the client would have.
+// A run the client hands over: its options whole, its files as the client resolved them,
+// where the results go, and what of the client's own the service must share to run it as the
+// client would have.
 struct RunRequest {
+    ConvertArguments options;
     QStringList sources;  // absolute paths, in the list's order
     OutputChoice choice;
     // Results counted as written by the run though it does not write them (up to date).
     QList<std::pair<QString, QString>> taken;
-    int offices = 1;            // at most this many files in offices at once
-    bool exactOffices = false;  // the user named that number
-    int timeoutSeconds = 0;
-    int restartAfter = 200;
+    int offices = 1;           // at most this many files in offices at once
     QString officeExecutable;  // SLATEMERE_OFFICE as the client has it
-    QString workingDir;
+    unsigned umask = 022;      // the client's file-creation mask
     qint64 pid = 0;
 };
 QJsonObject toJson(const RunRequest& request);

@@ -152,6 +152,12 @@ class BatchRun {
     // Whether a protected file that opened may be saved without its password; the office's
     // PowerPoint 97 export cannot keep it.
     bool saveUnprotected = false;
+    // The permission bits every result gets before it takes its name (0666 less the caller's
+    // file-creation mask); unset: those the office gave it.
+    std::optional<unsigned> resultMode;
+    // Asked on an office's thread just before each result takes its name: false discards
+    // it, as for a caller that has gone. Unset: every result is kept.
+    std::function<bool()> keepResults;
     // Asked when a file asks for a password that `passwords` do not give, up to
     // kPasswordAsks times for it: the next password to try, or none (or an empty one) to leave
     // it unconverted. `wrong`: the last one given did not open it. The file is then tried again

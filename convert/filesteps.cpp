@@ -374,6 +374,15 @@ void FileSteps::saveAndVerify(FileSlots& s, OfficeBridge& bridge) {
         // source changed during its conversion again. Stamped before it takes its name.
         if (s.sourceTime)
             files_.setModificationTime(written, *s.sourceTime);
+        // The office's own file-creation mask may not be the caller's (a service's is). A
+        // file system that keeps no modes (FAT) refuses; its files then have the modes its
+        // mount gives every file, with or without the service.
+        if (s.resultMode)
+            files_.setPermissions(written, *s.resultMode);
+        // The one who asked for it has gone: it must not find a result that was not reported.
+        if (s.keepResult && !s.keepResult())
+            throw AppError(
+                QStringLiteral("%1 was not saved: the call has ended.").arg(quoted(s.outputPath)));
         const WriteProblem moved = files_.replace(written, s.outputPath);
         if (moved != WriteProblem::None) {
             throw AppError(

@@ -55,6 +55,10 @@ struct FileSlots {
     // The result of a protected source may be saved without a password, which the office's
     // PowerPoint 97 export cannot write.
     bool saveUnprotected = false;
+    // The permission bits the result gets before it takes its name; unset: the office's.
+    std::optional<unsigned> resultMode;
+    // Asked just before the result takes its name: false discards it.
+    std::function<bool()> keepResult;
     // The source asked for a password and none given opened it.
     bool locked = false;
     // Why the file failed for its password, in a report's words; empty when it did not.

@@ -119,6 +119,8 @@ class OfficePool {
     // Once the program is ending no office starts, and what the offices still answer is the
     // noise of their ending.
     bool isEnding() const { return ending_; }
+    // Ends every office now, as the program's end does; the files in them fail.
+    void endNow() { endForGood(); }
 
   private:
     struct Member;

@@ -296,6 +296,8 @@ bool BatchRun::Files::startFile(int index) {
     job->startReports = job->reports.size();
     job->file.passwords.toTry = run_.passwords;
     job->file.saveUnprotected = run_.saveUnprotected;
+    job->file.resultMode = run_.resultMode;
+    job->file.keepResult = run_.keepResults;
     if (!job->toOffice) {
         noteEnded(*job);
         ended_[index] = std::move(job);

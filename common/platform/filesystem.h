@@ -133,6 +133,8 @@ class FileSystem {
     virtual std::optional<FileTime> modificationTime(const QString&) { return std::nullopt; }
     // Gives a file that modification time, exactly; false when it cannot.
     virtual bool setModificationTime(const QString&, FileTime) { return false; }
+    // Gives a file exactly these permission bits (0777 and below); false when it cannot.
+    virtual bool setPermissions(const QString&, unsigned) { return false; }
     // The first `count` bytes of a file, fewer when it is shorter; empty when unreadable.
     virtual QByteArray head(const QString& path, int count) = 0;
     // A new folder only this user may enter, inside `folder`, for one save to write into; its

@@ -11,10 +11,12 @@
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -24,6 +26,12 @@ namespace slate {
 namespace {
 
 constexpr int kFirstInheritedFd = 3;  // SD_LISTEN_FDS_START
+
+qint64 steadyMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 // A folder this user owns and no one else may enter; made (with its parents) when asked.
 QString ownPrivateFolder(const QString& path, bool make) {
@@ -81,13 +89,14 @@ LocalConnection::~LocalConnection() {
 }
 
 LocalConnection::LocalConnection(LocalConnection&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)) {}
+    : fd_(std::exchange(other.fd_, -1)), readsEndMs_(other.readsEndMs_) {}
 
 LocalConnection& LocalConnection::operator=(LocalConnection&& other) noexcept {
     if (this != &other) {
         if (fd_ >= 0)
             ::close(fd_);
         fd_ = std::exchange(other.fd_, -1);
+        readsEndMs_ = other.readsEndMs_;
     }
     return *this;
 }
@@ -109,6 +118,8 @@ bool LocalConnection::writeAll(const QByteArray& bytes) {
 bool LocalConnection::readExactly(char* into, qint64 size) {
     qint64 done = 0;
     while (fd_ >= 0 && done < size) {
+        if (readsEndMs_ >= 0 && steadyMs() >= readsEndMs_)
+            return false;
         const ssize_t got = ::recv(fd_, into + done, size - done, 0);
         if (got < 0 && errno == EINTR)
             continue;
@@ -126,6 +137,16 @@ bool LocalConnection::waitReadable(int timeoutMs) const {
         ready = ::poll(&watched, 1, timeoutMs);
     } while (ready < 0 && errno == EINTR);
     return ready > 0;
+}
+
+void LocalConnection::limitReadsTo(int ms) {
+    readsEndMs_ = ms < 0 ? -1 : steadyMs() + ms;
+}
+
+void LocalConnection::limitWaits(int ms) {
+    const timeval limit{ms / 1000, (ms % 1000) * 1000};
+    ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    ::setsockopt(fd_, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
 }
 
 std::optional<unsigned> LocalConnection::peerUserId() const {

@@ -42,6 +42,12 @@ class LocalConnection {
     LocalConnection& operator=(const LocalConnection&) = delete;
 
     bool isOpen() const { return fd_ >= 0; }
+    int descriptor() const { return fd_; }
+    // Every later read and write that waits longer than `ms` for the peer fails.
+    void limitWaits(int ms);
+    // Reads fail once `ms` have passed from now, however the peer spaces its bytes; -1 lifts
+    // the limit.
+    void limitReadsTo(int ms);
     // Every byte, or false once the peer is gone (never a SIGPIPE).
     bool writeAll(const QByteArray& bytes);
     // Exactly `size` bytes; false at the end of the stream or on an error.
@@ -58,6 +64,7 @@ class LocalConnection {
 
   private:
     int fd_ = -1;
+    qint64 readsEndMs_ = -1;
 };
 
 // Connects to the socket at `path`; a closed connection when nothing listens there.

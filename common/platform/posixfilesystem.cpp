@@ -461,6 +461,10 @@ class PosixFileSystem : public FileSystem {
                ::utimensat(AT_FDCWD, encodePath(path).constData(), times, 0) == 0;
     }
 
+    bool setPermissions(const QString& path, unsigned mode) override {
+        return !path.isEmpty() && ::chmod(encodePath(path).constData(), mode & 07777) == 0;
+    }
+
     QByteArray head(const QString& path, int count) override {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))

@@ -7,16 +7,20 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QThread>
 
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <cstring>
+#include <iostream>
 #include <memory>
+#include <optional>
 
 #include "officefixture.h"
 #include "support/powerpointfile.h"
@@ -78,7 +82,10 @@ class ServiceTest : public OfficeSuite {
     }
     QString runtime() const { return home_.filePath(QStringLiteral("run")); }
 
-    void start(QProcess& process, const QString& command, const QStringList& arguments) {
+    void start(QProcess& process, const QString& command, const QStringList& arguments,
+               std::optional<mode_t> umask = std::nullopt) {
+        if (umask)
+            process.setChildProcessModifier([mask = *umask] { ::umask(mask); });
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime());
         env.insert(QStringLiteral("XDG_CACHE_HOME"), home_.filePath(QStringLiteral("cache")));
@@ -93,10 +100,31 @@ class ServiceTest : public OfficeSuite {
                 QString::fromUtf8(process.readAllStandardOutput()),
                 QString::fromUtf8(process.readAllStandardError())};
     }
-    Ran call(const QStringList& arguments) {
+    Ran call(const QStringList& arguments, std::optional<mode_t> umask = std::nullopt) {
         QProcess process;
-        start(process, program(), arguments);
+        start(process, program(), arguments, umask);
         return finish(process);
+    }
+    // The call in a mount namespace of its own, where `folder` is a fresh file system holding
+    // `deck` as talk.odp; it then lists that folder with each file's mode.
+    Ran callWithOwnMounts(const QString& folder, const QString& deck,
+                          const QStringList& arguments) {
+        QProcess process;
+        start(process, QStringLiteral("unshare"),
+              QStringList{QStringLiteral("-m"), QStringLiteral("sh"), QStringLiteral("-c"),
+                          QStringLiteral("mount -t tmpfs tmpfs \"$0\" && cp \"$1\" \"$0/talk.odp\" "
+                                         "|| exit 99; shift; \"$@\"; s=$?; cd \"$0\" && "
+                                         "stat -c '%n %A' *; exit $s"),
+                          folder, deck, program()} +
+                  arguments);
+        return finish(process);
+    }
+    QStringList modesIn(const QString& folder) {
+        QStringList modes;
+        for (const QString& name : entriesOf(path(folder)))
+            modes << QStringLiteral("%1 %2").arg(name).arg(
+                QFileInfo(path(folder + QLatin1Char('/') + name)).permissions(), 0, 16);
+        return modes;
     }
     // The service, once every office is warm.
     void startService(const QStringList& arguments = {QStringLiteral("-j"), QStringLiteral("2")}) {
@@ -151,45 +179,74 @@ QString withoutFigures(QString text) {
     return text.replace(QRegularExpression(QStringLiteral("\\d+\\.\\d+")), QStringLiteral("N"));
 }
 
+struct CallCase {
+    QStringList arguments;
+    std::optional<mode_t> umask;
+    // In a mount namespace of its own, where "private" holds another deck than outside.
+    bool ownMounts = false;
+};
+
 TEST_F(ServiceTest, ACallThroughTheServicePrintsAndWritesWhatItWouldWithoutIt) {
-    decks({QStringLiteral("a.odp"), QStringLiteral("b.odp")});
+    decks({QStringLiteral("a.odp"), QStringLiteral("b.odp"), QStringLiteral("inside.odp"),
+           QStringLiteral("private/talk.odp")});
     QFile broken(path(QStringLiteral("broken.odp")));
     ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
     broken.write("PK\x03\x04 no presentation");
     broken.close();
     QDir().mkpath(path(QStringLiteral("out")));
+    const bool mayUnshare = QProcess::execute(QStringLiteral("unshare"),
+                                              {QStringLiteral("-m"), QStringLiteral("true")}) == 0;
     startService();
-    const QList<QStringList> cases{
-        {QStringLiteral("-q"), QStringLiteral("-o"), QStringLiteral("out"),
-         QStringLiteral("a.odp")},
-        {QStringLiteral("-o"), QStringLiteral("out"), QStringLiteral("a.odp"),
-         QStringLiteral("broken.odp"), QStringLiteral("b.odp")},
-        {QStringLiteral("--report"), QStringLiteral("-"), QStringLiteral("--timings"),
-         QStringLiteral("-o"), QStringLiteral("out"), QStringLiteral("b.odp"),
-         QStringLiteral("broken.odp")},
-        {QStringLiteral("-v"), QStringLiteral("--update"), QStringLiteral("-o"),
-         QStringLiteral("out"), QStringLiteral("a.odp"), QStringLiteral("broken.odp")},
+    const QString o = QStringLiteral("-o");
+    const QString out = QStringLiteral("out");
+    const QList<CallCase> cases{
+        {{QStringLiteral("-q"), o, out, QStringLiteral("a.odp")}},
+        {{o, out, QStringLiteral("a.odp"), QStringLiteral("broken.odp"), QStringLiteral("b.odp")}},
+        {{QStringLiteral("--report"), QStringLiteral("-"), QStringLiteral("--timings"), o, out,
+          QStringLiteral("b.odp"), QStringLiteral("broken.odp")}},
+        {{QStringLiteral("-v"), QStringLiteral("--update"), o, out, QStringLiteral("a.odp"),
+          QStringLiteral("broken.odp")}},
+        // A private deck's result is as private through the service as without it.
+        {{o, out, QStringLiteral("a.odp")}, 077},
+        // The caller's own talk.odp is converted, not the one the service would see there.
+        {{QStringLiteral("private/talk.odp")}, std::nullopt, true},
     };
-    for (const QStringList& arguments : cases) {
-        SCOPED_TRACE(arguments.join(QLatin1Char(' ')).toStdString());
-        for (const QString& ppt : QDir(path(QStringLiteral("out"))).entryList({"*.ppt"}))
+    int served = 0;
+    for (const CallCase& c : cases) {
+        SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());
+        if (c.ownMounts && !mayUnshare) {
+            std::cerr << "skipped: this test may not make a mount namespace (unshare -m)\n";
+            continue;
+        }
+        const auto convert = [&](const QStringList& more) {
+            const QStringList arguments =
+                QStringList{QStringLiteral("convert")} + more + c.arguments;
+            return c.ownMounts ? callWithOwnMounts(path(QStringLiteral("private")),
+                                                   path(QStringLiteral("inside.odp")), arguments)
+                               : call(arguments, c.umask);
+        };
+        for (const QString& ppt : QDir(path(out)).entryList({"*.ppt"}))
             QFile::remove(path(QStringLiteral("out/") + ppt));
-        const Ran alone = call(
-            QStringList{QStringLiteral("convert"), QStringLiteral("--no-service")} + arguments);
-        const QStringList written = entriesOf(path(QStringLiteral("out")));
+        const Ran alone = convert({QStringLiteral("--no-service")});
+        const QStringList written = entriesOf(path(out));
+        const QStringList modes = modesIn(out);
         for (const QString& ppt : written)
             QFile::remove(path(QStringLiteral("out/") + ppt));
 
-        const Ran served = call(QStringList{QStringLiteral("convert")} + arguments);
+        const Ran ran = convert({});
+        served += c.ownMounts ? 0 : 1;
 
-        EXPECT_EQ(served.status, alone.status);
-        EXPECT_EQ(withoutFigures(served.out), withoutFigures(alone.out));
-        EXPECT_EQ(withoutFigures(served.err), withoutFigures(alone.err));
-        EXPECT_EQ(entriesOf(path(QStringLiteral("out"))), written);
+        EXPECT_EQ(ran.status, alone.status);
+        EXPECT_EQ(withoutFigures(ran.out), withoutFigures(alone.out));
+        EXPECT_EQ(withoutFigures(ran.err), withoutFigures(alone.err));
+        EXPECT_EQ(entriesOf(path(out)), written);
+        EXPECT_EQ(modesIn(out), modes);
         for (const QString& ppt : written)
             expectDeck(QStringLiteral("out/") + ppt, QFileInfo(ppt).baseName());
     }
-    EXPECT_EQ(callsSoFar(), cases.size()) << "a call did not go through the service";
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("private/talk.ppt"))))
+        << "the service wrote beside another file than the caller's";
+    EXPECT_EQ(callsSoFar(), served) << "a call did not go through the service";
 }
 
 TEST_F(ServiceTest, FourCallsAtOnceEachGetTheirOwnFiles) {
@@ -260,6 +317,103 @@ TEST_F(ServiceTest, ACallKilledMidRunLeavesOnlyWholeResults) {
     EXPECT_EQ(next.status, 0) << next.err.toStdString();
     EXPECT_EQ(entriesOf(path(QStringLiteral("out"))).size(), 6);
     EXPECT_EQ(callsSoFar(), 2);
+}
+
+// A call interrupted while the service converts its long file takes the file with it: no
+// result appears after it has gone, even once its source is replaced by another deck.
+TEST_F(ServiceTest, AnInterruptedCallLeavesNoLateResult) {
+    QDir().mkpath(path(QStringLiteral("in")));
+    makeOdp(bridge(), path(QStringLiteral("in/long.odp")), SlideContent::numbered(600, true));
+    decks({QStringLiteral("long.odp")});
+    QDir().mkpath(path(QStringLiteral("out")));
+    startService({QStringLiteral("-j"), QStringLiteral("1")});
+    QProcess convert;
+    start(convert, program(),
+          {QStringLiteral("convert"), QStringLiteral("-o"), QStringLiteral("out"),
+           QStringLiteral("in/long.odp")});
+    QString err;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            convert.waitForReadyRead(100);
+            err += QString::fromUtf8(convert.readAllStandardError());
+            return err.contains(QStringLiteral("(1/1)"));
+        },
+        60000));
+    ::kill(static_cast<pid_t>(convert.processId()), SIGINT);
+    ASSERT_TRUE(convert.waitForFinished(10000));
+    EXPECT_EQ(convert.exitCode(), 130);
+    ASSERT_TRUE(QFile::remove(path(QStringLiteral("in/long.odp"))));
+    ASSERT_TRUE(QFile::copy(path(QStringLiteral("long.odp")), path(QStringLiteral("in/long.odp"))));
+
+    ASSERT_TRUE(
+        waitUntil([&] { return status().contains(QStringLiteral("0 calls now")); }, 120000));
+    EXPECT_EQ(entriesOf(path(QStringLiteral("out"))), QStringList{});
+    const Ran again = call({QStringLiteral("convert"), QStringLiteral("-q"), QStringLiteral("-o"),
+                            QStringLiteral("out"), QStringLiteral("in/long.odp")});
+    EXPECT_EQ(again.status, 0) << again.err.toStdString();
+    expectDeck(QStringLiteral("out/long.ppt"), QStringLiteral("long"));
+}
+
+// A deck only the caller's supplementary group may read: the service, run by the same user
+// without that group, leaves the call to the caller, which converts it as without the service.
+TEST_F(ServiceTest, ADeckOnlyTheCallersGroupMayReadIsConvertedAsWithoutTheService) {
+    const QStringList nobody{QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534")};
+    if (QProcess::execute(
+            QStringLiteral("setpriv"),
+            nobody + QStringList{QStringLiteral("--clear-groups"), QStringLiteral("true")}) != 0)
+        GTEST_SKIP() << "setpriv cannot make an unprivileged caller here";
+    QTemporaryDir top;
+    const QString home = top.filePath(QStringLiteral("home"));
+    const QString decks = top.filePath(QStringLiteral("decks"));
+    for (const QString& folder : {home, home + QStringLiteral("/run"), decks}) {
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), 65534, 65534), 0);
+        ::chmod(QFile::encodeName(folder).constData(), folder == decks ? 0755 : 0700);
+    }
+    ::chmod(QFile::encodeName(top.path()).constData(), 0755);
+    makeOdp(bridge(), decks + QStringLiteral("/talk.odp"), SlideContent{{QStringLiteral("talk")}});
+    const QByteArray deck = QFile::encodeName(decks + QStringLiteral("/talk.odp"));
+    ASSERT_EQ(::chown(deck.constData(), 0, 4243), 0);
+    ::chmod(deck.constData(), 0640);
+    const auto as = [&](QProcess& process, const QString& groups, const QStringList& arguments) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), home);
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home + QStringLiteral("/run"));
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/cache"));
+        process.setProcessEnvironment(env);
+        process.setWorkingDirectory(decks);
+        process.start(QStringLiteral("setpriv"),
+                      nobody + QStringList{groups, QStringLiteral("--"), program()} + arguments);
+    };
+    const auto call = [&](const QString& groups, const QStringList& arguments) {
+        QProcess process;
+        as(process, groups, arguments);
+        return finish(process);
+    };
+    const QString without = QStringLiteral("--clear-groups");
+    const QString with = QStringLiteral("--groups=4243");
+    QProcess service;
+    as(service, without, {QStringLiteral("service"), QStringLiteral("-j"), QStringLiteral("1")});
+    const auto stop = qScopeGuard([&] {
+        call(without, {QStringLiteral("service"), QStringLiteral("--stop")});
+        service.waitForFinished(30000);
+    });
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return call(without, {QStringLiteral("service"), QStringLiteral("--status")})
+                .out.contains(QStringLiteral("Office 1: idle"));
+        },
+        120000));
+    const Ran alone = call(with, {QStringLiteral("convert"), QStringLiteral("--no-service"),
+                                  QStringLiteral("talk.odp")});
+    ASSERT_TRUE(QFile::remove(decks + QStringLiteral("/talk.ppt"))) << alone.err.toStdString();
+
+    const Ran ran = call(with, {QStringLiteral("convert"), QStringLiteral("talk.odp")});
+
+    EXPECT_EQ(ran.status, alone.status);
+    EXPECT_EQ(withoutFigures(ran.out), withoutFigures(alone.out));
+    EXPECT_EQ(withoutFigures(ran.err), withoutFigures(alone.err));
+    EXPECT_TRUE(QFileInfo::exists(decks + QStringLiteral("/talk.ppt")));
 }
 
 TEST_F(ServiceTest, ASecondServiceLeavesItToTheFirstWhichEndsWhenIdle) {
