@@ -111,7 +111,7 @@ void BatchRun::runLoop(GuardedProcedure& g) {
         for (int row = 0; row < count; ++row)
             sources << jobs_.text(row);
         results_.noteSources(sources);
-        const RunSummary files = runFiles(count);
+        const RunSummary files = runFiles(sources);
         summary_.attempted += files.attempted;
         summary_.converted += files.converted;
         summary_.failed += files.failed;

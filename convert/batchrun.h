@@ -179,7 +179,9 @@ class BatchRun {
              Dialogs& dialogs, ErrorReporter& reporter, FileSystem& files, QChar separator);
 
     void runLoop(GuardedProcedure& g);
-    RunSummary runFiles(int count);
+    // The files are the rows as the run started: a row the user moves meanwhile is still
+    // converted once, under its own name.
+    RunSummary runFiles(const QStringList& sources);
 
     JobList& jobs_;
     RunView& view_;

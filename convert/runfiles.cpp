@@ -69,7 +69,7 @@ using JobPtr = std::unique_ptr<Job>;
 }  // namespace
 
 struct BatchRun::Files {
-    Files(BatchRun& run, int count, QList<int> offices);
+    Files(BatchRun& run, const QStringList& sources, QList<int> offices);
     ~Files();
     RunSummary run();
 
@@ -96,6 +96,7 @@ struct BatchRun::Files {
     bool convertOn(int office, Job& job);
 
     BatchRun& run_;
+    const QStringList sources_;  // the rows as the run started, by the files' 1-based index
     const int count_;
     const QList<int> offices_;
     const bool several_;
@@ -136,7 +137,8 @@ struct BatchRun::Files {
     bool fedAgain_ = false;
 };
 
-RunSummary BatchRun::runFiles(int count) {
+RunSummary BatchRun::runFiles(const QStringList& sources) {
+    const int count = static_cast<int>(sources.size());
     QList<int> offices = officesFor ? officesFor(count) : QList<int>{0};
     if (offices.isEmpty())
         offices = {0};
@@ -145,12 +147,13 @@ RunSummary BatchRun::runFiles(int count) {
     offices.removeIf([this](int office) { return office >= pool_.size(); });
     if (offices.isEmpty())
         offices = {0};
-    return Files(*this, count, offices).run();
+    return Files(*this, sources, offices).run();
 }
 
-BatchRun::Files::Files(BatchRun& run, int count, QList<int> offices)
+BatchRun::Files::Files(BatchRun& run, const QStringList& sources, QList<int> offices)
     : run_(run),
-      count_(count),
+      sources_(sources),
+      count_(static_cast<int>(sources.size())),
       offices_(std::move(offices)),
       several_(offices_.size() > 1),
       present_(static_cast<int>(offices_.size())) {
@@ -233,7 +236,7 @@ bool BatchRun::Files::deal() {
 }
 
 QString BatchRun::Files::nameOf(int index) const {
-    return GetFileName(run_.jobs_.texts().value(index - 1), run_.steps_.separator());
+    return GetFileName(sources_.value(index - 1), run_.steps_.separator());
 }
 
 // Where a file can meet another of the run: its source and its planned result, each by its
@@ -241,7 +244,7 @@ QString BatchRun::Files::nameOf(int index) const {
 // without case (a file system may ignore it).
 QStringList BatchRun::Files::placesOf(int index) {
     const QChar separator = run_.steps_.separator();
-    const QString source = run_.jobs_.texts().value(index - 1);
+    const QString& source = sources_.at(index - 1);
     const OutputChoice choice = run_.view_.outputChoice();
     const QString key = source + QChar(0) + QString::number(static_cast<int>(choice.place)) +
                         QChar(0) + choice.folder;
@@ -290,7 +293,7 @@ bool BatchRun::Files::startFile(int index) {
     const FileSteps::Showing showing{static_cast<double>(several_ ? shown_ : index), name};
     ReportBuffer reports;
     GuardedProcedure g(reports, location::kConvert);
-    job->toOffice = run_.steps_.start(g, job->file, index, showing);
+    job->toOffice = run_.steps_.start(g, job->file, index, sources_.at(index - 1), showing);
     job->reports = std::move(reports.reports);
     job->startReports = job->reports.size();
     job->file.passwords.toTry = run_.passwords;

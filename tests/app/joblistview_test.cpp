@@ -248,5 +248,97 @@ INSTANTIATE_TEST_SUITE_P(JobListView, DragScroll, ::testing::Values(QPoint(0, 0)
                              return info.param.y() == 0 ? "TopOfScreen" : "LowOnScreen";
                          });
 
+struct MoveKeyCase {
+    const char* name;
+    QStringList rows;
+    int current;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    bool busy;
+    QStringList after;
+    int currentAfter;
+};
+void PrintTo(const MoveKeyCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class MoveKeys : public JobListTest, public ::testing::WithParamInterface<MoveKeyCase> {};
+
+// The keyboard's reorder keeps the drag's rules: one neighbour trades places, equal texts
+// never do, a run going on does not stop it, and the moved row stays current.
+TEST_P(MoveKeys, TradeTheCurrentRowWithItsNeighbourAsTheDragDoes) {
+    const MoveKeyCase& c = GetParam();
+    fill(c.rows);
+    window().setMousePointer(c.busy ? MousePointer::Busy : MousePointer::Default);
+    view()->setCurrentIndex(list().index(c.current));
+    QTest::keyClick(view(), c.key, c.modifiers);
+    EXPECT_EQ(list().texts(), c.after);
+    EXPECT_EQ(view()->currentIndex().row(), c.currentAfter);
+    EXPECT_EQ(view()->selectedRow(), c.currentAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    JobListView, MoveKeys,
+    ::testing::Values(
+        MoveKeyCase{"AltUp",
+                    {"/1", "/2", "/3"},
+                    2,
+                    Qt::Key_Up,
+                    Qt::AltModifier,
+                    false,
+                    {"/1", "/3", "/2"},
+                    1},
+        MoveKeyCase{"AltDown",
+                    {"/1", "/2", "/3"},
+                    0,
+                    Qt::Key_Down,
+                    Qt::AltModifier,
+                    false,
+                    {"/2", "/1", "/3"},
+                    1},
+        MoveKeyCase{"CtrlUpWhileBusy",
+                    {"/1", "/2", "/3"},
+                    1,
+                    Qt::Key_Up,
+                    Qt::ControlModifier,
+                    true,
+                    {"/2", "/1", "/3"},
+                    0},
+        MoveKeyCase{"CtrlDown",
+                    {"/1", "/2", "/3"},
+                    1,
+                    Qt::Key_Down,
+                    Qt::ControlModifier,
+                    false,
+                    {"/1", "/3", "/2"},
+                    2},
+        MoveKeyCase{
+            "UpAtTheTop", {"/1", "/2"}, 0, Qt::Key_Up, Qt::AltModifier, false, {"/1", "/2"}, 0},
+        MoveKeyCase{"DownAtTheBottom",
+                    {"/1", "/2"},
+                    1,
+                    Qt::Key_Down,
+                    Qt::ControlModifier,
+                    false,
+                    {"/1", "/2"},
+                    1},
+        MoveKeyCase{"EqualTextsStay",
+                    {"/1", "/1", "/2"},
+                    1,
+                    Qt::Key_Up,
+                    Qt::AltModifier,
+                    false,
+                    {"/1", "/1", "/2"},
+                    1},
+        MoveKeyCase{"PlainUpOnlyMovesTheCursor",
+                    {"/1", "/2"},
+                    1,
+                    Qt::Key_Up,
+                    Qt::NoModifier,
+                    false,
+                    {"/1", "/2"},
+                    0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace slate

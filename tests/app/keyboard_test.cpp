@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QApplication>
 #include <QRadioButton>
@@ -87,14 +88,14 @@ TEST_F(Keyboard, ASessionNeedsNoMouse) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return control<QRadioButton>("Option2")->isChecked(); }));
     QTest::keyClick(&w, Qt::Key_T, Qt::AltModifier);
     ASSERT_TRUE(QTest::qWaitFor([&] { return control<QRadioButton>("Option1")->isChecked(); }));
-    // Back along the tab order to the folder box.
-    for (int i = 0; i < 2; ++i)
-        press(Qt::Key_Backtab, Qt::ShiftModifier);
+    // On along the tab order to the folder box the radio enables, then to the start.
+    press(Qt::Key_Tab);
     ASSERT_EQ(QApplication::focusWidget(), control("Text1"));
     press(Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(QApplication::focusWidget(), out + QLatin1Char('/'));
-    for (int i = 0; i < 3; ++i)
-        press(Qt::Key_Backtab, Qt::ShiftModifier);
+    // Past "...": Tab passes over the radio not chosen, as in any radio group.
+    for (int i = 0; i < 2; ++i)
+        press(Qt::Key_Tab);
     ASSERT_EQ(QApplication::focusWidget(), control("PushButton2"));
     press(Qt::Key_Return);
 
@@ -102,6 +103,110 @@ TEST_F(Keyboard, ASessionNeedsNoMouse) {
     EXPECT_EQ(dialogs.messageTexts(), QStringList{QStringLiteral("Done.")});
     EXPECT_EQ(QDir(out).entryList(QDir::Files), (QStringList{"a.ppt", "b.ppt"}));
     EXPECT_TRUE(reporter.reports.isEmpty());
+}
+
+// At start the keyboard is in the empty list, and the list shows it.
+TEST_F(Keyboard, FocusStartsInTheListAndShows) {
+    MainWindow& w = shown();
+    QWidget* list = control("ListView1");
+    ASSERT_EQ(QApplication::focusWidget(), list);
+    const QImage focused = list->grab().toImage();
+    control("PushButton1")->setFocus();
+    QApplication::processEvents();
+    EXPECT_NE(list->grab().toImage(), focused);
+    EXPECT_TRUE(w.isVisible());
+}
+
+struct DetailsCase {
+    const char* name;
+    Qt::Key key;
+    JobList::Mark mark;
+    const char* why;
+    const char* shown;  // what the box says after the row's path
+};
+void PrintTo(const DetailsCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class RowDetails : public Keyboard, public ::testing::WithParamInterface<DetailsCase> {};
+
+// Enter and the context-menu key tell a keyboard user what the row's mark shows a mouse.
+TEST_P(RowDetails, OpenForTheCurrentRowByKeyboard) {
+    const DetailsCase& c = GetParam();
+    shown();
+    JobList& list = window().jobList();
+    list.append(QStringLiteral("/talks/a.odp"));
+    list.append(QStringLiteral("/talks/b.odp"));
+    list.setMark(QStringLiteral("/talks/b.odp"), c.mark, QLatin1String(c.why));
+    auto* view = control<QAbstractItemView>("ListView1");
+    view->setCurrentIndex(list.index(1));
+    QTest::keyClick(view, c.key);
+    ASSERT_EQ(dialogs.messageTexts().size(), 1);
+    EXPECT_EQ(dialogs.messageTexts().first(),
+              QStringLiteral("/talks/b.odp\r\n\r\n") + QLatin1String(c.shown));
+    // A screen reader reads the same why as the row's description.
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(view);
+    ASSERT_NE(table, nullptr);
+    ASSERT_NE(table->tableInterface(), nullptr);
+    QAccessibleInterface* cell = table->tableInterface()->cellAt(1, 0);
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->text(QAccessible::Name), QStringLiteral("/talks/b.odp"));
+    EXPECT_EQ(cell->text(QAccessible::Description), QLatin1String(c.why));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MainWindow, RowDetails,
+    ::testing::Values(DetailsCase{"EnterOnAFailedRow", Qt::Key_Return, JobList::Mark::Failed,
+                                  "Failed: damaged", "Failed: damaged"},
+                      DetailsCase{"KeypadEnterOnADifferentRow", Qt::Key_Enter,
+                                  JobList::Mark::Differs, "Converted, but the result differs: x",
+                                  "Converted, but the result differs: x"},
+                      DetailsCase{"MenuKeyOnARowNotRunYet", Qt::Key_Menu, JobList::Mark::None, "",
+                                  "No run has converted it yet."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct SpokenCase {
+    const char* control;
+    QAccessible::Role role;
+    const char* name;
+};
+void PrintTo(const SpokenCase& c, std::ostream* os) {
+    *os << c.control;
+}
+
+class Spoken : public Keyboard, public ::testing::WithParamInterface<SpokenCase> {};
+
+// What a screen reader announces for each control: a name and a role that fit it.
+TEST_P(Spoken, EveryControlHasANameAndARole) {
+    const SpokenCase& c = GetParam();
+    QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(control(c.control));
+    ASSERT_NE(spoken, nullptr);
+    EXPECT_EQ(spoken->role(), c.role);
+    EXPECT_EQ(spoken->text(QAccessible::Name), QString::fromUtf8(c.name));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MainWindow, Spoken,
+    ::testing::Values(SpokenCase{"ListView1", QAccessible::Tree, "Impress File(s)"},
+                      SpokenCase{"ProgressBar1", QAccessible::ProgressBar, "Progress"},
+                      SpokenCase{"Frame3", QAccessible::Grouping, "Save Option"},
+                      SpokenCase{"Frame4", QAccessible::Grouping, "Output folder"},
+                      SpokenCase{"Text1", QAccessible::EditableText, "Output folder"},
+                      SpokenCase{"Option1", QAccessible::RadioButton,
+                                 "Save results to this folder:"},
+                      SpokenCase{"PushButton2", QAccessible::Button, "Start Converting"}),
+    [](const auto& info) { return std::string(info.param.control); });
+
+// The bar tells its value and its text, which names the file converting.
+TEST_F(Keyboard, TheBarSpeaksItsValueAndText) {
+    MainWindow& w = window();
+    w.setProgressValue(40);
+    w.setProgressText(QStringLiteral("Processing: a.odp"));
+    QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(control("ProgressBar1"));
+    ASSERT_NE(bar, nullptr);
+    ASSERT_NE(bar->valueInterface(), nullptr);
+    EXPECT_EQ(bar->valueInterface()->currentValue().toInt(), 40);
+    EXPECT_EQ(bar->text(QAccessible::Description), QStringLiteral("Processing: a.odp"));
 }
 
 }  // namespace

@@ -1,0 +1,25 @@
+// SPDX-FileCopyrightText: 2026 The Slatemere Converter developers
+// SPDX-License-Identifier: MIT
+
+#pragma once
+
+#include <QMargins>
+#include <QRect>
+
+class QWidget;
+
+namespace slate {
+
+// Where a window of client size `wanted` (with a frame of `frame` around it) stands inside
+// `available`: no larger than the area leaves room for, centred on it, and its frame's top
+// left never above or left of the area's, so its title bar can always be reached.
+QRect fittedClientRect(const QSize& wanted, const QMargins& frame, const QRect& available);
+
+// Keeps a top-level window, a dialog most of all, inside the available area of its screen
+// each time it is shown: it shrinks to fit (its minimum size too) and moves in.
+void keepOnScreen(QWidget* window);
+
+// The frame the window system puts around `window`; none before it is first shown.
+QMargins frameMarginsOf(const QWidget* window);
+
+}  // namespace slate
