@@ -25,6 +25,7 @@
 #include "app/joblistview.h"
 #include "app/outputoptions.h"
 #include "app/passwordquestions.h"
+#include "app/runendtext.h"
 #include "app/screenfit.h"
 #include "app/startupsteps.h"
 #include "app/twips.h"
@@ -67,6 +68,8 @@ const QString kListTooltip = QStringLiteral(
     "Drag and drop files here. Double-click item to remove it. Move | line to right and out of "
     "window to reveal full names.");
 const QString kListHeader = QStringLiteral("Impress File(s)");
+// How long after the first show the window manager's framing and placing is awaited.
+constexpr int kPlacingMs = 3000;
 const QString kNotRunYet = QStringLiteral("No run has converted it yet.");
 constexpr int kClientWidthTwips = 8040;
 constexpr int kClientHeightTwips = 6660;
@@ -134,6 +137,7 @@ MainWindow::MainWindow(const WindowServices& services, QWidget* parent)
         return offices;
     };
     batchRun_->onNotice = [this](const QString& text) { diagnostics_(text); };
+    batchRun_->doneText = runEndText;
     askPasswordsThrough(*batchRun_, services.dialogs);
     batchRun_->onFileFinished = [this](int, const FileOutcome& outcome) { markRow(outcome); };
     buildControls();
@@ -204,6 +208,7 @@ void MainWindow::place(QWidget* w, int left, int top, int width, int height) {
 void MainWindow::fitInto(const QRect& available) {
     available_ = available;
     setGeometry(fittedClientRect(layout_.designedSize(), frameMarginsOf(this), available));
+    fitted_ = geometry();
     // A hidden window hears of its new size only when shown; its controls stand right at once.
     layout_.apply(size());
 }
@@ -213,17 +218,27 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
 }
 
-// The window system's frame is known once the window shows: a window that then reaches out
-// of the screen is fitted again.
+// The window manager's frame is known only once it has framed and placed the shown window,
+// a moment later: a window that then reaches out of the area is fitted again, frame and all.
 void MainWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (fittedAfterShow_)
         return;
     fittedAfterShow_ = true;
-    QTimer::singleShot(0, this, [this] {
-        if (!available_.contains(frameGeometry()))
-            fitInto(available_);
-    });
+    placing_ = QDeadlineTimer(kPlacingMs);
+    QTimer::singleShot(0, this, [this] { fitFramed(); });
+}
+
+void MainWindow::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    if (fittedAfterShow_ && !placing_.hasExpired())
+        fitFramed();
+}
+
+// Only where the window still stands as fitted: a window moved since is where it was put.
+void MainWindow::fitFramed() {
+    if (geometry() == fitted_ && !available_.contains(frameGeometry()))
+        fitInto(available_);
 }
 
 void MainWindow::wheelEvent(QWheelEvent* event) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QCursor>
+#include <QDeadlineTimer>
 #include <QWidget>
 
 #include <functional>
@@ -113,6 +114,7 @@ class MainWindow : public QWidget, public RunView {
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
 
   private:
@@ -138,6 +140,9 @@ class MainWindow : public QWidget, public RunView {
     WindowLayout layout_{this, nullptr};
     bool fittedAfterShow_ = false;
     QRect available_;  // where the window was last fitted
+    QRect fitted_;     // and where it then stood
+    QDeadlineTimer placing_;
+    void fitFramed();
 
     void buildControls();
     void buildList();

@@ -93,8 +93,9 @@ MsgAnswer QtDialogs::messageBox(const QString& text, const QString& caption, Msg
     QMessageBox box(
         icon == MsgIcon::Warning ? QMessageBox::Warning : QMessageBox::NoIcon, caption,
         toDisplayLineBreaks(text),
-        buttons == MsgButtons::YesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
-        owner_);
+        buttons == MsgButtons::Ok ? QMessageBox::Ok : QMessageBox::Yes | QMessageBox::No, owner_);
+    if (buttons == MsgButtons::YesNoDefaultNo)
+        box.setDefaultButton(QMessageBox::No);
     box.setTextFormat(Qt::PlainText);
     box.setAccessibleName(caption);
     keepOnScreen(&box);

@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QStyle>
 #include <QWidget>
 
 #include <algorithm>
@@ -34,9 +35,9 @@ class ScreenKeeper : public QObject {
             window_->screen() ? window_->screen() : QGuiApplication::primaryScreen();
         if (!screen)
             return;
-        // Before its first show a dialog's frame is not known yet: its owner's is the best guess.
+        // At its show a dialog's frame is not known yet: its owner's is the best guess.
         QMargins frame = frameMarginsOf(window_);
-        if (frame.isNull() && window_->parentWidget())
+        if (window_->parentWidget() && window_->parentWidget()->window()->isVisible())
             frame = frameMarginsOf(window_->parentWidget()->window());
         const QRect at = fittedClientRect(window_->size(), frame, screen->availableGeometry());
         window_->setMinimumSize(window_->minimumSize().boundedTo(at.size()));
@@ -51,12 +52,14 @@ class ScreenKeeper : public QObject {
 QRect fittedClientRect(const QSize& wanted, const QMargins& frame, const QRect& available) {
     const QSize room(std::max(1, available.width() - frame.left() - frame.right()),
                      std::max(1, available.height() - frame.top() - frame.bottom()));
-    const QSize size = wanted.boundedTo(room);
-    const QSize outer = size.grownBy(frame);
-    QPoint topLeft = available.center() - QPoint(outer.width() / 2, outer.height() / 2);
-    topLeft.setX(std::max(topLeft.x(), available.left()));
-    topLeft.setY(std::max(topLeft.y(), available.top()));
-    return {topLeft + QPoint(frame.left(), frame.top()), size};
+    QRect client(QPoint(0, 0), wanted.boundedTo(room));
+    client.moveCenter(available.center());
+    // Pushed in from the right and bottom, then from the left and top, which win.
+    client.moveRight(std::min(client.right(), available.right() - frame.right()));
+    client.moveBottom(std::min(client.bottom(), available.bottom() - frame.bottom()));
+    client.moveLeft(std::max(client.left(), available.left() + frame.left()));
+    client.moveTop(std::max(client.top(), available.top() + frame.top()));
+    return client;
 }
 
 void keepOnScreen(QWidget* window) {
@@ -66,8 +69,13 @@ void keepOnScreen(QWidget* window) {
 QMargins frameMarginsOf(const QWidget* window) {
     const QRect outer = window->frameGeometry();
     const QRect inner = window->geometry();
-    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-            outer.bottom() - inner.bottom()};
+    const QMargins known(inner.left() - outer.left(), inner.top() - outer.top(),
+                         outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    if (!known.isNull() || window->testAttribute(Qt::WA_WState_Created))
+        return known;
+    const int side = window->style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+    const int title = window->style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    return {side, title + side, side, side};
 }
 
 }  // namespace slate

@@ -19,7 +19,10 @@ QRect fittedClientRect(const QSize& wanted, const QMargins& frame, const QRect& 
 // each time it is shown: it shrinks to fit (its minimum size too) and moves in.
 void keepOnScreen(QWidget* window);
 
-// The frame the window system puts around `window`; none before it is first shown.
+// The frame the window system puts around `window`. Before it is first shown that is not
+// known yet: then the style's title bar and frame stand for it, so a window fitted before
+// showing does not cover the whole area (a window manager would take it for a full-screen one
+// and leave its title bar off).
 QMargins frameMarginsOf(const QWidget* window);
 
 }  // namespace slate

@@ -77,7 +77,8 @@ RunSummary BatchRun::start() {
                 return FolderExists(choice.folder, files_) || choice.besideSource();
             })) {
             runLoop(g);
-            g.step(ConvertStep::ShowDone, [&] { dialogs_.message(runtext::kDone); });
+            g.step(ConvertStep::ShowDone,
+                   [&] { dialogs_.message(doneText ? doneText(summary_) : runtext::kDone); });
             summary_.outcome = RunSummary::Outcome::Completed;
         } else {
             g.step(ConvertStep::ShowNoFolder, [&] { dialogs_.message(runtext::kNoFolder); });

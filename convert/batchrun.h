@@ -143,6 +143,8 @@ class BatchRun {
         onFileTimed;
     // A message that concerns no single file, such as an office that had to be left out.
     std::function<void(const QString& text)> onNotice;
+    // The words of the box that ends a run, from what the run came to; "Done." when unset.
+    std::function<QString(const RunSummary& summary)> doneText;
 
     // Given in order to every file that asks for a password as it opens.
     QStringList passwords;

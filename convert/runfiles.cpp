@@ -80,6 +80,7 @@ struct BatchRun::Files {
     void takeEnded();
     void requeue(JobPtr job);
     bool retryWithPassword(Job& job);
+    void noPasswordGiven(Job& job);
     void feed();
     void showEnded();
     void showFile(Job& job);
@@ -297,7 +298,9 @@ bool BatchRun::Files::startFile(int index) {
     job->reports = std::move(reports.reports);
     job->startReports = job->reports.size();
     job->file.passwords.toTry = run_.passwords;
-    job->file.saveUnprotected = run_.saveUnprotected;
+    // Once the user allowed it in this run, a file that opens but asked for a password is
+    // not refused for it either.
+    job->file.saveUnprotected = run_.saveUnprotected || unprotectedAllowed_.value_or(false);
     if (!job->toOffice) {
         ended_[index] = std::move(job);
         return false;
@@ -398,7 +401,11 @@ bool BatchRun::Files::retryWithPassword(Job& job) {
     }
     const std::optional<QString> password = run_.askPassword(s.source, job.asked > 0);
     ++job.asked;
-    if (!password || password->isEmpty() || ending())
+    if (!password || password->isEmpty()) {
+        noPasswordGiven(job);
+        return false;
+    }
+    if (ending())
         return false;
     s.passwords = DocumentPasswords{{*password}};
     s.saveUnprotected = true;
@@ -407,6 +414,21 @@ bool BatchRun::Files::retryWithPassword(Job& job) {
     // The failed attempt's reports go; those of the file's first steps stay.
     job.reports.resize(job.startReports);
     return true;
+}
+
+// No password given (the box cancelled) is the file's cause, in its report and its row: not
+// that the office refused one, nor that saving without one was not allowed.
+void BatchRun::Files::noPasswordGiven(Job& job) {
+    FileSlots& s = job.file;
+    s.protectionCause = QStringLiteral("password-protected (no password was given)");
+    const QString said = QStringLiteral("%1 is %2.").arg(quotedName(s.source), s.protectionCause);
+    for (qsizetype i = job.startReports; i < job.reports.size(); ++i) {
+        if (job.reports[i].step == static_cast<int>(ConvertStep::LoadDocument)) {
+            job.reports[i].description = said;
+            return;
+        }
+    }
+    job.reports << Report{said, location::kConvert, static_cast<int>(ConvertStep::LoadDocument)};
 }
 
 // Starts files for the offices that are free while the run waits for the user. With one office

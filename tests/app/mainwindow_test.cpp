@@ -175,7 +175,7 @@ TEST_P(SmallScreen, TheWindowOpensInsideTheAreaAndShowsEveryControl) {
 
 INSTANTIATE_TEST_SUITE_P(MainWindow, SmallScreen,
                          ::testing::Values(ScreenCase{"Roomy", QRect(0, 0, 800, 600), false, false},
-                                           ScreenCase{"Shorter", QRect(40, 30, 500, 360), true,
+                                           ScreenCase{"Shorter", QRect(40, 30, 500, 400), true,
                                                       false},
                                            ScreenCase{"Tiny", QRect(0, 20, 450, 220), true, true}),
                          [](const auto& info) { return std::string(info.param.name); });

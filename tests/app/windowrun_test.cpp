@@ -138,7 +138,8 @@ TEST_F(WindowRun, TwoOfficesShowTheSameBoxesInTheSameOrderAsOne) {
         // Each box runs an event loop, as a modal one does: later files end inside it.
         reporter.onReport = [](const auto&) { QTest::qWait(20); };
         start();
-        EXPECT_EQ(dialogs.messageTexts(), QStringList{QStringLiteral("Done.")});
+        EXPECT_EQ(dialogs.messageTexts(),
+                  QStringList{QStringLiteral("Done. 1 of 4 files failed.")});
         EXPECT_FALSE(w.isBusy());
         EXPECT_TRUE(QFile::exists(folder.filePath(QStringLiteral("d.ppt"))));
         seen << reportsSeen();
