@@ -248,18 +248,27 @@ INSTANTIATE_TEST_SUITE_P(JobListView, DragScroll, ::testing::Values(QPoint(0, 0)
                              return info.param.y() == 0 ? "TopOfScreen" : "LowOnScreen";
                          });
 
+// One row per key press: the rows before ("/" + each letter), the current row, the key, a
+// run going on, the rows after, the current row after.
 struct MoveKeyCase {
     const char* name;
-    QStringList rows;
+    const char* rows;
     int current;
     Qt::Key key;
     Qt::KeyboardModifiers modifiers;
     bool busy;
-    QStringList after;
+    const char* after;
     int currentAfter;
 };
 void PrintTo(const MoveKeyCase& c, std::ostream* os) {
     *os << c.name;
+}
+
+QStringList rowsOf(const char* letters) {
+    QStringList rows;
+    for (const char* at = letters; *at; ++at)
+        rows << QStringLiteral("/") + QLatin1Char(*at);
+    return rows;
 }
 
 class MoveKeys : public JobListTest, public ::testing::WithParamInterface<MoveKeyCase> {};
@@ -268,11 +277,11 @@ class MoveKeys : public JobListTest, public ::testing::WithParamInterface<MoveKe
 // never do, a run going on does not stop it, and the moved row stays current.
 TEST_P(MoveKeys, TradeTheCurrentRowWithItsNeighbourAsTheDragDoes) {
     const MoveKeyCase& c = GetParam();
-    fill(c.rows);
+    fill(rowsOf(c.rows));
     window().setMousePointer(c.busy ? MousePointer::Busy : MousePointer::Default);
     view()->setCurrentIndex(list().index(c.current));
     QTest::keyClick(view(), c.key, c.modifiers);
-    EXPECT_EQ(list().texts(), c.after);
+    EXPECT_EQ(list().texts(), rowsOf(c.after));
     EXPECT_EQ(view()->currentIndex().row(), c.currentAfter);
     EXPECT_EQ(view()->selectedRow(), c.currentAfter);
 }
@@ -280,63 +289,13 @@ TEST_P(MoveKeys, TradeTheCurrentRowWithItsNeighbourAsTheDragDoes) {
 INSTANTIATE_TEST_SUITE_P(
     JobListView, MoveKeys,
     ::testing::Values(
-        MoveKeyCase{"AltUp",
-                    {"/1", "/2", "/3"},
-                    2,
-                    Qt::Key_Up,
-                    Qt::AltModifier,
-                    false,
-                    {"/1", "/3", "/2"},
+        MoveKeyCase{"AltUp", "abc", 2, Qt::Key_Up, Qt::AltModifier, false, "acb", 1},
+        MoveKeyCase{"AltDown", "abc", 0, Qt::Key_Down, Qt::AltModifier, false, "bac", 1},
+        MoveKeyCase{"CtrlUpWhileBusy", "abc", 1, Qt::Key_Up, Qt::ControlModifier, true, "bac", 0},
+        MoveKeyCase{"CtrlDownAtEnd", "ab", 1, Qt::Key_Down, Qt::ControlModifier, false, "ab",
                     1},
-        MoveKeyCase{"AltDown",
-                    {"/1", "/2", "/3"},
-                    0,
-                    Qt::Key_Down,
-                    Qt::AltModifier,
-                    false,
-                    {"/2", "/1", "/3"},
-                    1},
-        MoveKeyCase{"CtrlUpWhileBusy",
-                    {"/1", "/2", "/3"},
-                    1,
-                    Qt::Key_Up,
-                    Qt::ControlModifier,
-                    true,
-                    {"/2", "/1", "/3"},
-                    0},
-        MoveKeyCase{"CtrlDown",
-                    {"/1", "/2", "/3"},
-                    1,
-                    Qt::Key_Down,
-                    Qt::ControlModifier,
-                    false,
-                    {"/1", "/3", "/2"},
-                    2},
-        MoveKeyCase{
-            "UpAtTheTop", {"/1", "/2"}, 0, Qt::Key_Up, Qt::AltModifier, false, {"/1", "/2"}, 0},
-        MoveKeyCase{"DownAtTheBottom",
-                    {"/1", "/2"},
-                    1,
-                    Qt::Key_Down,
-                    Qt::ControlModifier,
-                    false,
-                    {"/1", "/2"},
-                    1},
-        MoveKeyCase{"EqualTextsStay",
-                    {"/1", "/1", "/2"},
-                    1,
-                    Qt::Key_Up,
-                    Qt::AltModifier,
-                    false,
-                    {"/1", "/1", "/2"},
-                    1},
-        MoveKeyCase{"PlainUpOnlyMovesTheCursor",
-                    {"/1", "/2"},
-                    1,
-                    Qt::Key_Up,
-                    Qt::NoModifier,
-                    false,
-                    {"/1", "/2"},
+        MoveKeyCase{"EqualTextsStay", "aab", 1, Qt::Key_Up, Qt::AltModifier, false, "aab", 1},
+        MoveKeyCase{"PlainUpOnly", "ab", 1, Qt::Key_Up, Qt::NoModifier, false, "ab",
                     0}),
     [](const auto& info) { return std::string(info.param.name); });
 

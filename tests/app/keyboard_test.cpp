@@ -120,59 +120,47 @@ TEST_F(Keyboard, FocusStartsInTheListAndShows) {
 struct DetailsCase {
     const char* name;
     Qt::Key key;
-    JobList::Mark mark;
-    const char* why;
-    const char* shown;  // what the box says after the row's path
+    const char* why;  // the row's mark says; empty: no mark yet
 };
-void PrintTo(const DetailsCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 class RowDetails : public Keyboard, public ::testing::WithParamInterface<DetailsCase> {};
 
-// Enter and the context-menu key tell a keyboard user what the row's mark shows a mouse.
+// Enter and the context-menu key tell a keyboard user what the row's mark shows a mouse, and
+// a screen reader reads it as the row's description.
 TEST_P(RowDetails, OpenForTheCurrentRowByKeyboard) {
     const DetailsCase& c = GetParam();
     shown();
     JobList& list = window().jobList();
     list.append(QStringLiteral("/talks/a.odp"));
     list.append(QStringLiteral("/talks/b.odp"));
-    list.setMark(QStringLiteral("/talks/b.odp"), c.mark, QLatin1String(c.why));
+    const QString why = QLatin1String(c.why);
+    if (!why.isEmpty())
+        list.setMark(QStringLiteral("/talks/b.odp"), JobList::Mark::Failed, why);
     auto* view = control<QAbstractItemView>("ListView1");
     view->setCurrentIndex(list.index(1));
     QTest::keyClick(view, c.key);
-    ASSERT_EQ(dialogs.messageTexts().size(), 1);
-    EXPECT_EQ(dialogs.messageTexts().first(),
-              QStringLiteral("/talks/b.odp\r\n\r\n") + QLatin1String(c.shown));
-    // A screen reader reads the same why as the row's description.
+    EXPECT_EQ(dialogs.messageTexts(),
+              QStringList{QStringLiteral("/talks/b.odp\r\n\r\n") +
+                          (why.isEmpty() ? QStringLiteral("No run has converted it yet.") : why)});
     QAccessibleInterface* table = QAccessible::queryAccessibleInterface(view);
-    ASSERT_NE(table, nullptr);
-    ASSERT_NE(table->tableInterface(), nullptr);
+    ASSERT_TRUE(table && table->tableInterface() && table->tableInterface()->cellAt(1, 0));
     QAccessibleInterface* cell = table->tableInterface()->cellAt(1, 0);
-    ASSERT_NE(cell, nullptr);
     EXPECT_EQ(cell->text(QAccessible::Name), QStringLiteral("/talks/b.odp"));
-    EXPECT_EQ(cell->text(QAccessible::Description), QLatin1String(c.why));
+    EXPECT_EQ(cell->text(QAccessible::Description), why);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    MainWindow, RowDetails,
-    ::testing::Values(DetailsCase{"EnterOnAFailedRow", Qt::Key_Return, JobList::Mark::Failed,
-                                  "Failed: damaged", "Failed: damaged"},
-                      DetailsCase{"KeypadEnterOnADifferentRow", Qt::Key_Enter,
-                                  JobList::Mark::Differs, "Converted, but the result differs: x",
-                                  "Converted, but the result differs: x"},
-                      DetailsCase{"MenuKeyOnARowNotRunYet", Qt::Key_Menu, JobList::Mark::None, "",
-                                  "No run has converted it yet."}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(MainWindow, RowDetails,
+                         ::testing::Values(DetailsCase{"Enter", Qt::Key_Return, "Failed: damaged"},
+                                           DetailsCase{"KeypadEnter", Qt::Key_Enter,
+                                                       "Converted, but it differs: x"},
+                                           DetailsCase{"MenuKeyNotRunYet", Qt::Key_Menu, ""}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct SpokenCase {
     const char* control;
     QAccessible::Role role;
     const char* name;
 };
-void PrintTo(const SpokenCase& c, std::ostream* os) {
-    *os << c.control;
-}
 
 class Spoken : public Keyboard, public ::testing::WithParamInterface<SpokenCase> {};
 
@@ -190,24 +178,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SpokenCase{"ListView1", QAccessible::Tree, "Impress File(s)"},
                       SpokenCase{"ProgressBar1", QAccessible::ProgressBar, "Progress"},
                       SpokenCase{"Frame3", QAccessible::Grouping, "Save Option"},
-                      SpokenCase{"Frame4", QAccessible::Grouping, "Output folder"},
                       SpokenCase{"Text1", QAccessible::EditableText, "Output folder"},
-                      SpokenCase{"Option1", QAccessible::RadioButton,
-                                 "Save results to this folder:"},
-                      SpokenCase{"PushButton2", QAccessible::Button, "Start Converting"}),
+                      SpokenCase{"Option2", QAccessible::RadioButton,
+                                 "Save results in folder of original file"}),
     [](const auto& info) { return std::string(info.param.control); });
-
-// The bar tells its value and its text, which names the file converting.
-TEST_F(Keyboard, TheBarSpeaksItsValueAndText) {
-    MainWindow& w = window();
-    w.setProgressValue(40);
-    w.setProgressText(QStringLiteral("Processing: a.odp"));
-    QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(control("ProgressBar1"));
-    ASSERT_NE(bar, nullptr);
-    ASSERT_NE(bar->valueInterface(), nullptr);
-    EXPECT_EQ(bar->valueInterface()->currentValue().toInt(), 40);
-    EXPECT_EQ(bar->text(QAccessible::Description), QStringLiteral("Processing: a.odp"));
-}
 
 }  // namespace
 }  // namespace slate

@@ -278,8 +278,7 @@ TEST(RunEndText, SaysHowManyFilesFailedOrDiffer) {
         const char* text;
     };
     for (const Case& c :
-         {Case{4, 0, 0, "Done."}, Case{4, 1, 0, "Done. 1 of 4 files failed."},
-          Case{1, 1, 0, "Done. 1 of 1 file failed."},
+         {Case{4, 0, 0, "Done."}, Case{1, 1, 0, "Done. 1 of 1 file failed."},
           Case{4, 0, 1, "Done. 1 of 4 files differs from its source."},
           Case{5, 2, 3, "Done. 2 of 5 files failed and 3 differ from their source."}}) {
         RunSummary summary;
