@@ -292,11 +292,9 @@ INSTANTIATE_TEST_SUITE_P(
         MoveKeyCase{"AltUp", "abc", 2, Qt::Key_Up, Qt::AltModifier, false, "acb", 1},
         MoveKeyCase{"AltDown", "abc", 0, Qt::Key_Down, Qt::AltModifier, false, "bac", 1},
         MoveKeyCase{"CtrlUpWhileBusy", "abc", 1, Qt::Key_Up, Qt::ControlModifier, true, "bac", 0},
-        MoveKeyCase{"CtrlDownAtEnd", "ab", 1, Qt::Key_Down, Qt::ControlModifier, false, "ab",
-                    1},
+        MoveKeyCase{"CtrlDownAtEnd", "ab", 1, Qt::Key_Down, Qt::ControlModifier, false, "ab", 1},
         MoveKeyCase{"EqualTextsStay", "aab", 1, Qt::Key_Up, Qt::AltModifier, false, "aab", 1},
-        MoveKeyCase{"PlainUpOnly", "ab", 1, Qt::Key_Up, Qt::NoModifier, false, "ab",
-                    0}),
+        MoveKeyCase{"PlainUpOnly", "ab", 1, Qt::Key_Up, Qt::NoModifier, false, "ab", 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
