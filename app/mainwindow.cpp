@@ -17,8 +17,6 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
-#include <QTimer>
-#include <QWheelEvent>
 
 #include "app/artwork.h"
 #include "app/clearliststeps.h"
@@ -26,7 +24,6 @@
 #include "app/outputoptions.h"
 #include "app/passwordquestions.h"
 #include "app/runendtext.h"
-#include "app/screenfit.h"
 #include "app/startupsteps.h"
 #include "app/twips.h"
 #include "common/apptitle.h"
@@ -68,8 +65,6 @@ const QString kListTooltip = QStringLiteral(
     "Drag and drop files here. Double-click item to remove it. Move | line to right and out of "
     "window to reveal full names.");
 const QString kListHeader = QStringLiteral("Impress File(s)");
-// How long after the first show the window manager's framing and placing is awaited.
-constexpr int kPlacingMs = 3000;
 const QString kNotRunYet = QStringLiteral("No run has converted it yet.");
 constexpr int kClientWidthTwips = 8040;
 constexpr int kClientHeightTwips = 6660;
@@ -203,49 +198,6 @@ void MainWindow::place(QWidget* w, int left, int top, int width, int height) {
     const QRect designed = twipsRect(left, top, width, height, logicalDpi(this));
     w->setGeometry(designed);
     layout_.add(w, designed, w == ListView1);
-}
-
-void MainWindow::fitInto(const QRect& available) {
-    available_ = available;
-    setGeometry(fittedClientRect(layout_.designedSize(), frameMarginsOf(this), available));
-    fitted_ = geometry();
-    // A hidden window hears of its new size only when shown; its controls stand right at once.
-    layout_.apply(size());
-}
-
-void MainWindow::resizeEvent(QResizeEvent* event) {
-    layout_.apply(event->size());
-    QWidget::resizeEvent(event);
-}
-
-// The window manager's frame is known only once it has framed and placed the shown window,
-// a moment later: a window that then reaches out of the area is fitted again, frame and all.
-void MainWindow::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    if (fittedAfterShow_)
-        return;
-    fittedAfterShow_ = true;
-    placing_ = QDeadlineTimer(kPlacingMs);
-    QTimer::singleShot(0, this, [this] { fitFramed(); });
-}
-
-void MainWindow::moveEvent(QMoveEvent* event) {
-    QWidget::moveEvent(event);
-    if (fittedAfterShow_ && !placing_.hasExpired())
-        fitFramed();
-}
-
-// Only where the window still stands as fitted: a window moved since is where it was put.
-void MainWindow::fitFramed() {
-    if (geometry() == fitted_ && !available_.contains(frameGeometry()))
-        fitInto(available_);
-}
-
-void MainWindow::wheelEvent(QWheelEvent* event) {
-    if (scroll_->isVisible())
-        QCoreApplication::sendEvent(scroll_, event);
-    else
-        QWidget::wheelEvent(event);
 }
 
 void MainWindow::buildList() {
