@@ -164,7 +164,12 @@ void MainWindow::buildControls() {
     scroll_->setAccessibleName(QStringLiteral("Scroll the window"));
     scroll_->setFocusPolicy(Qt::NoFocus);
     scroll_->hide();
-    layout_ = WindowLayout(this, scroll_);
+    scrollAcross_ = new QScrollBar(Qt::Horizontal, this);
+    scrollAcross_->setObjectName(QStringLiteral("WindowScrollAcross"));
+    scrollAcross_->setAccessibleName(QStringLiteral("Scroll the window across"));
+    scrollAcross_->setFocusPolicy(Qt::NoFocus);
+    scrollAcross_->hide();
+    layout_ = WindowLayout(this, scroll_, scrollAcross_);
     const QSize designed(twipsToPixels(kClientWidthTwips, dpi),
                          twipsToPixels(kClientHeightTwips, dpi));
     layout_.setDesignedSize(designed);
@@ -179,7 +184,8 @@ void MainWindow::buildControls() {
     buildButtons();
     buildSaveOptions();
     setTabChain();
-    connect(scroll_, &QScrollBar::valueChanged, this, [this] { layout_.apply(size()); });
+    for (QScrollBar* bar : {scroll_, scrollAcross_})
+        connect(bar, &QScrollBar::valueChanged, this, [this] { layout_.apply(size()); });
     // A keyboard user tabbing to a control scrolled out of view brings it in.
     connect(qApp, &QApplication::focusChanged, this,
             [this](QWidget*, QWidget* now) { layout_.bringIntoView(now); });

@@ -137,7 +137,8 @@ class MainWindow : public QWidget, public RunView {
     QRadioButton* Option1 = nullptr;
     QRadioButton* Option2 = nullptr;
     QScrollBar* scroll_ = nullptr;
-    WindowLayout layout_{this, nullptr};
+    QScrollBar* scrollAcross_ = nullptr;
+    WindowLayout layout_{this, nullptr, nullptr};
     bool fittedAfterShow_ = false;
     QRect available_;  // where the window was last fitted
     QRect fitted_;     // and where it then stood

@@ -14,24 +14,33 @@ namespace slate {
 namespace {
 // The list keeps its header and about three rows, in pixels at the designed scale.
 constexpr int kShortestList = 72;
-constexpr int kShortestWindow = 120;
+constexpr int kSmallestWindow = 120;
 
 int scaled(int x, double factor) {
     return static_cast<int>(std::lround(x * factor));
+}
+
+// Scrolls `bar` by what `from`..`to` (along it) sticks out of 0..`length`.
+void scrollToShow(QScrollBar* bar, int from, int to, int length) {
+    if (!bar->isVisible())
+        return;
+    if (from < 0)
+        bar->setValue(bar->value() + from);
+    else if (to > length)
+        bar->setValue(bar->value() + std::min(to - length, from));
 }
 }  // namespace
 
 void WindowLayout::add(QWidget* control, const QRect& designed, bool list) {
     placed_.append({control, designed, list});
     if (list) {
-        listTop_ = designed.top();
         listBottom_ = designed.bottom();
         listHeight_ = designed.height();
     }
 }
 
 QSize WindowLayout::smallestSize() const {
-    return {scaled(designed_.width(), kNarrowest), std::min(kShortestWindow, designed_.height())};
+    return designed_.boundedTo(QSize(kSmallestWindow, kSmallestWindow));
 }
 
 int WindowLayout::listLoss(int height) const {
@@ -40,38 +49,55 @@ int WindowLayout::listLoss(int height) const {
 }
 
 void WindowLayout::apply(const QSize& client) {
-    const int loss = listLoss(client.height());
-    const int needed = designed_.height() - loss;
-    const bool scrolls = client.height() < needed;
-    const int barWidth = scrolls ? scroll_->sizeHint().width() : 0;
-    const double factor = std::clamp(
-        static_cast<double>(client.width() - barWidth) / designed_.width(), kNarrowest, 1.0);
-    scroll_->setVisible(scrolls);
-    scroll_->setRange(0, scrolls ? needed - client.height() : 0);
-    scroll_->setPageStep(client.height());
-    scroll_->setGeometry(client.width() - barWidth, 0, barWidth, client.height());
-    const int offset = scrolls ? scroll_->value() : 0;
+    const int narrowest = scaled(designed_.width(), kNarrowest);
+    // Each bar takes room from the other's direction: settled in two rounds.
+    bool down = false;
+    bool across = false;
+    for (int round = 0; round < 2; ++round) {
+        const int width = client.width() - (down ? down_->sizeHint().width() : 0);
+        const int height = client.height() - (across ? across_->sizeHint().height() : 0);
+        across = width < narrowest;
+        down = height < designed_.height() - listLoss(height);
+    }
+    const int width = client.width() - (down ? down_->sizeHint().width() : 0);
+    const int height = client.height() - (across ? across_->sizeHint().height() : 0);
+    const int loss = listLoss(height);
+    const double factor =
+        std::clamp(static_cast<double>(width) / designed_.width(), kNarrowest, 1.0);
+    down_->setVisible(down);
+    down_->setRange(0, down ? designed_.height() - loss - height : 0);
+    down_->setPageStep(height);
+    down_->setGeometry(width, 0, client.width() - width, height);
+    across_->setVisible(across);
+    across_->setRange(0, across ? narrowest - width : 0);
+    across_->setPageStep(width);
+    across_->setGeometry(0, height, width, client.height() - height);
+    placeControls(loss, factor, QPoint(across ? across_->value() : 0, down ? down_->value() : 0));
+}
+
+void WindowLayout::placeControls(int loss, double factor, QPoint offset) {
     for (const Placed& p : placed_) {
         const QRect& d = p.designed;
+        // Only the window's own controls move and scroll; those in a frame go with it.
+        const bool own = p.control->parentWidget() == window_;
         const int left = scaled(d.left(), factor);
         const int width = scaled(d.left() + d.width(), factor) - left;
-        // Only the window's own controls move up; those inside a frame move with it.
-        const bool below = p.control->parentWidget() == window_ && d.top() > listBottom_;
-        const int top = d.top() - (below ? loss : 0) - offset;
-        p.control->setGeometry(left, top, width, d.height() - (p.list ? loss : 0));
+        const int top = own ? d.top() - (d.top() > listBottom_ ? loss : 0) - offset.y() : d.top();
+        p.control->setGeometry(left - (own ? offset.x() : 0), top, width,
+                               d.height() - (p.list ? loss : 0));
     }
-    scroll_->raise();
+    down_->raise();
+    across_->raise();
 }
 
 void WindowLayout::bringIntoView(const QWidget* control) {
-    if (!scroll_->isVisible() || !control || !window_->isAncestorOf(control))
+    if (!control || !window_->isAncestorOf(control))
         return;
     const QRect at(control->mapTo(window_, QPoint(0, 0)), control->size());
-    const int height = window_->height();
-    if (at.top() < 0)
-        scroll_->setValue(scroll_->value() + at.top());
-    else if (at.bottom() >= height)
-        scroll_->setValue(scroll_->value() + std::min(at.bottom() - height + 1, at.top()));
+    const int width = window_->width() - (down_->isVisible() ? down_->width() : 0);
+    const int height = window_->height() - (across_->isVisible() ? across_->height() : 0);
+    scrollToShow(down_, at.top(), at.bottom() + 1, height);
+    scrollToShow(across_, at.left(), at.right() + 1, width);
 }
 
 }  // namespace slate

@@ -20,13 +20,14 @@ class WindowLayout {
   public:
     static constexpr double kNarrowest = 0.8;
 
-    WindowLayout(QWidget* window, QScrollBar* scroll) : window_(window), scroll_(scroll) {}
+    WindowLayout(QWidget* window, QScrollBar* down, QScrollBar* across)
+        : window_(window), down_(down), across_(across) {}
 
     // A control at its designed place in its container; `list` gives up height first.
     void add(QWidget* control, const QRect& designed, bool list = false);
     void setDesignedSize(const QSize& size) { designed_ = size; }
     QSize designedSize() const { return designed_; }
-    // The smallest window: as narrow as the controls may get, a few lines high (it scrolls).
+    // The smallest window: a few lines high and wide (it scrolls).
     QSize smallestSize() const;
 
     // Places every control for a window of `client` size.
@@ -41,12 +42,13 @@ class WindowLayout {
         bool list;
     };
     int listLoss(int height) const;
+    void placeControls(int loss, double factor, QPoint offset);
 
     QWidget* window_;
-    QScrollBar* scroll_;
+    QScrollBar* down_;
+    QScrollBar* across_;
     QSize designed_;
     QList<Placed> placed_;
-    int listTop_ = 0;
     int listBottom_ = 0;
     int listHeight_ = 0;
 };

@@ -129,11 +129,9 @@ struct ScreenCase {
     const char* name;
     QRect available;
     bool listShorter;
-    bool scrolls;
+    bool scrollsDown;
+    bool scrollsAcross;
 };
-void PrintTo(const ScreenCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 class SmallScreen : public WindowTest, public ::testing::WithParamInterface<ScreenCase> {};
 
@@ -146,7 +144,6 @@ TEST_P(SmallScreen, TheWindowOpensInsideTheAreaAndShowsEveryControl) {
     const int buttonHeight = control("PushButton2")->height();
     w.fitInto(c.available);
     w.show();
-
     w.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
     QApplication::processEvents();
@@ -155,9 +152,12 @@ TEST_P(SmallScreen, TheWindowOpensInsideTheAreaAndShowsEveryControl) {
     EXPECT_TRUE(c.available.contains(w.frameGeometry()));
     EXPECT_EQ(control("ListView1")->height() < listHeight, c.listShorter);
     EXPECT_EQ(control("PushButton2")->height(), buttonHeight);
-    auto* scroll = control<QScrollBar>("WindowScroll");
-    EXPECT_EQ(scroll->isVisible(), c.scrolls);
-    const int barWidth = scroll->isVisible() ? scroll->width() : 0;
+    auto* down = control<QScrollBar>("WindowScroll");
+    auto* across = control<QScrollBar>("WindowScrollAcross");
+    EXPECT_EQ(down->isVisible(), c.scrollsDown);
+    EXPECT_EQ(across->isVisible(), c.scrollsAcross);
+    const QRect view = w.rect().adjusted(0, 0, down->isVisible() ? -down->width() : 0,
+                                         across->isVisible() ? -across->height() : 0);
     for (const char* name :
          {"ListView1", "PushButton1", "PushButton4", "PushButton8", "PushButton9", "Option1",
           "Text1", "PushButton3", "Option2", "PushButton2", "ProgressBar1"}) {
@@ -165,20 +165,24 @@ TEST_P(SmallScreen, TheWindowOpensInsideTheAreaAndShowsEveryControl) {
         // The keyboard brings a control into view; the bar, which takes no focus, is scrolled to.
         if (shown->focusPolicy() != Qt::NoFocus)
             shown->setFocus(Qt::TabFocusReason);
-        else if (scroll->isVisible())
-            scroll->setValue(scroll->maximum());
+        else
+            down->setValue(down->maximum());
         const QRect at(shown->mapTo(&w, QPoint(0, 0)), shown->size());
-        EXPECT_TRUE(w.rect().adjusted(0, 0, -barWidth, 0).contains(at))
-            << name << " at " << at.y() << ".." << at.bottom() << " of " << w.height();
+        // A control wider than the view shows its whole height and as much of its width.
+        const bool wide = at.width() > view.width() && at.left() <= 0 && at.right() >= 0;
+        EXPECT_TRUE(view.contains(at) || (wide && at.top() >= 0 && at.bottom() < view.height()))
+            << name << " at " << at.x() << "," << at.y() << " " << at.width() << "x" << at.height()
+            << " in " << view.width() << "x" << view.height();
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(MainWindow, SmallScreen,
-                         ::testing::Values(ScreenCase{"Roomy", QRect(0, 0, 800, 600), false, false},
-                                           ScreenCase{"Shorter", QRect(40, 30, 500, 400), true,
-                                                      false},
-                                           ScreenCase{"Tiny", QRect(0, 20, 450, 220), true, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    MainWindow, SmallScreen,
+    ::testing::Values(ScreenCase{"Roomy", QRect(0, 0, 800, 600), false, false, false},
+                      ScreenCase{"Shorter", QRect(40, 30, 500, 400), true, false, false},
+                      ScreenCase{"Tiny", QRect(0, 20, 450, 220), true, true, false},
+                      ScreenCase{"Narrow", QRect(10, 20, 380, 300), true, true, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WindowTest, StartUpSetsCaptionIconTitleAndTheListColumn) {
     setAppTitleText(product::kName);
