@@ -10,6 +10,9 @@
 #include <QPainterPath>
 #include <QtEndian>
 
+#include <algorithm>
+#include <cmath>
+
 namespace slate::artwork {
 
 namespace {
@@ -196,7 +199,18 @@ QIcon programIcon() {
     QIcon icon;
     for (const QImage& image : programIconImages())
         icon.addPixmap(QPixmap::fromImage(image));
+    // Title bars and panels at twice the scale want these drawn, not scaled.
+    for (const int size : {16, 24, 64})
+        icon.addPixmap(QPixmap::fromImage(programIconImage(size)));
     return icon;
+}
+
+QPixmap crispPixmap(const QImage& image, qreal ratio) {
+    const int factor = std::max(1, static_cast<int>(std::lround(ratio)));
+    QPixmap pixmap = QPixmap::fromImage(
+        image.scaled(image.size() * factor, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+    pixmap.setDevicePixelRatio(factor);
+    return pixmap;
 }
 
 QByteArray encodeIconFile(const QList<QImage>& images, bool cursor, QPoint hotspot) {
@@ -232,7 +246,7 @@ QByteArray encodeIconFile(const QList<QImage>& images, bool cursor, QPoint hotsp
     return out;
 }
 
-bool loadCursorFile(const QString& path, QCursor* cursor) {
+bool loadCursorFile(const QString& path, QCursor* cursor, qreal ratio) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
@@ -252,7 +266,7 @@ bool loadCursorFile(const QString& path, QCursor* cursor) {
         hotspot = QPoint(qFromLittleEndian<quint16>(data.constData() + 10),
                          qFromLittleEndian<quint16>(data.constData() + 12));
     }
-    *cursor = QCursor(QPixmap::fromImage(image), hotspot.x(), hotspot.y());
+    *cursor = QCursor(crispPixmap(image, ratio), hotspot.x(), hotspot.y());
     return true;
 }
 

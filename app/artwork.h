@@ -8,6 +8,7 @@
 #include <QIcon>
 #include <QImage>
 #include <QList>
+#include <QPixmap>
 #include <QPoint>
 #include <QString>
 
@@ -34,8 +35,13 @@ QIcon programIcon();
 // Images with an alpha channel are stored at 32 bits per pixel, others at 24.
 QByteArray encodeIconFile(const QList<QImage>& images, bool cursor = false, QPoint hotspot = {});
 
-// Loads a .cur file as a cursor with its own hotspot (Qt would centre it); a null cursor
-// shape (Qt::ArrowCursor) and false when the file cannot be read.
-bool loadCursorFile(const QString& path, QCursor* cursor);
+// A picture for a screen of `ratio` device pixels to one: each pixel repeated, never
+// blurred, so a pointer's edges stay sharp at twice the scale.
+QPixmap crispPixmap(const QImage& image, qreal ratio);
+
+// Loads a .cur file as a cursor with its own hotspot (Qt would centre it), for a screen of
+// `ratio` device pixels to one; a null cursor shape (Qt::ArrowCursor) and false when the file
+// cannot be read.
+bool loadCursorFile(const QString& path, QCursor* cursor, qreal ratio = 1);
 
 }  // namespace slate::artwork

@@ -8,9 +8,11 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPixmap>
 #include <QUrl>
 
+#include "app/artwork.h"
 #include "app/twips.h"
 #include "joblist/joblist.h"
 
@@ -118,8 +120,10 @@ void JobListView::itemClicked() {
     QPixmap picture;
     if (!dragPointerFile_.isEmpty()) {
         const QIcon icon(dragPointerFile_);
-        if (!icon.availableSizes().isEmpty())
-            picture = icon.pixmap(icon.availableSizes().first());
+        if (!icon.availableSizes().isEmpty()) {
+            picture = artwork::crispPixmap(icon.pixmap(icon.availableSizes().first()).toImage(),
+                                           devicePixelRatioF());
+        }
     }
     if (!picture.isNull()) {
         viewport()->setCursor(QCursor(picture));
@@ -148,13 +152,8 @@ void JobListView::mouseMoveEvent(QMouseEvent* event) {
     if (!hit.isValid() || !draggedItem_.isValid())
         return;
     const int hitRow = hit.row();
-    const int draggedRow = draggedItem_.row();
-    const QString carried = list_->text(draggedRow);
-    if (list_->text(hitRow) == carried)
+    if (!tradePlaces(draggedItem_.row(), hitRow))
         return;
-    list_->setText(draggedRow, list_->text(hitRow));
-    list_->setText(hitRow, carried);
-    selectRow(hitRow);
     draggedItem_ = QPersistentModelIndex(list_->index(hitRow));
     // The pointer's place on the screen, measured from the list's own edges, so the bands
     // follow the list wherever the window stands.
@@ -162,6 +161,25 @@ void JobListView::mouseMoveEvent(QMouseEvent* event) {
     const int target = scrollTarget(y, height(), scrollBand(), hitRow, list_->count());
     if (target >= 0)
         scrollTo(list_->index(target));
+}
+
+bool JobListView::tradePlaces(int from, int to) {
+    const QString carried = list_->text(from);
+    if (list_->text(to) == carried)
+        return false;
+    list_->setText(from, list_->text(to));
+    list_->setText(to, carried);
+    selectRow(to);
+    return true;
+}
+
+bool JobListView::moveCurrentRow(int step) {
+    const int row = currentIndex().isValid() ? currentIndex().row() : selectedRow();
+    const int to = row + step;
+    if (row < 0 || to < 0 || to >= list_->count() || !tradePlaces(row, to))
+        return false;
+    scrollTo(list_->index(to));
+    return true;
 }
 
 void JobListView::mouseReleaseEvent(QMouseEvent* event) {
@@ -177,11 +195,51 @@ void JobListView::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void JobListView::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Delete) {
-        removeSelectedEntry();
-        return;
+    const Qt::KeyboardModifiers held =
+        event->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::ShiftModifier);
+    const bool moveKey = held == Qt::AltModifier || held == Qt::ControlModifier;
+    switch (event->key()) {
+        case Qt::Key_Delete:
+            removeSelectedEntry();
+            return;
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+            if (moveKey) {
+                moveCurrentRow(event->key() == Qt::Key_Up ? -1 : 1);
+                return;
+            }
+            break;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Menu: {
+            // Accepted here, so the context-menu key does not also arrive as a menu request.
+            QContextMenuEvent asked(QContextMenuEvent::Keyboard, QPoint());
+            contextMenuEvent(&asked);
+            return;
+        }
+        default:
+            break;
     }
     QTreeView::keyPressEvent(event);
+}
+
+void JobListView::contextMenuEvent(QContextMenuEvent* event) {
+    // A click's place comes in the viewport's measures.
+    const QModelIndex at =
+        event->reason() == QContextMenuEvent::Mouse ? indexAt(event->pos()) : currentIndex();
+    event->accept();
+    if (at.isValid() && detailsHandler_)
+        detailsHandler_(at.row());
+}
+
+// An empty list shows nothing of its own focus: the frame shows where the keyboard is.
+void JobListView::paintEvent(QPaintEvent* event) {
+    QTreeView::paintEvent(event);
+    if (!hasFocus())
+        return;
+    QPainter painter(viewport());
+    painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
+    painter.drawRect(viewport()->rect().adjusted(1, 1, -1, -1));
 }
 
 }  // namespace slate

@@ -16,8 +16,9 @@ namespace slate {
 
 class JobList;
 
-// The job list on screen: removal by double-click and Delete, and the reorder gesture in which
-// the dragged path trades places with each row the pointer reaches.
+// The job list on screen: removal by double-click and Delete, the reorder gesture in which
+// the dragged path trades places with each row the pointer reaches, the same move by keyboard
+// (Alt or Ctrl with Up or Down), and a row's details on Enter or the context-menu key.
 class JobListView : public QTreeView {
     Q_OBJECT
   public:
@@ -39,7 +40,17 @@ class JobListView : public QTreeView {
     // The local file paths a drag offers; empty when it offers no file list.
     static QStringList droppedPaths(const QMimeData* data);
 
+    // Shows how the file of a row ended; asked for by Enter, the context-menu key or a right
+    // click on the row.
+    void setDetailsHandler(std::function<void(int row)> handler) {
+        detailsHandler_ = std::move(handler);
+    }
+
     void removeSelectedEntry();
+    // The keyboard's reorder: the current row trades places with its neighbour `step` rows
+    // away, under the drag's rules (equal texts never trade; allowed while busy). False when
+    // nothing moved.
+    bool moveCurrentRow(int step);
     int selectedRow() const;
 
     bool buttonHeld() const { return buttonHeld_; }
@@ -60,6 +71,8 @@ class JobListView : public QTreeView {
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -67,11 +80,14 @@ class JobListView : public QTreeView {
   private:
     void itemClicked();
     void selectRow(int row);
+    // Trades the texts of two rows; false when they are equal and nothing moves.
+    bool tradePlaces(int from, int to);
 
     JobList* list_;
     std::function<bool()> isBusy_;
     std::function<void()> pointerRule_;
     std::function<void(const QStringList&)> dropHandler_;
+    std::function<void(int)> detailsHandler_;
     QString dragPointerFile_;
     bool buttonHeld_ = false;
     QPersistentModelIndex draggedItem_;

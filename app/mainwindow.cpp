@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStyle>
 
 #include "app/artwork.h"
@@ -22,6 +23,7 @@
 #include "app/joblistview.h"
 #include "app/outputoptions.h"
 #include "app/passwordquestions.h"
+#include "app/runendtext.h"
 #include "app/startupsteps.h"
 #include "app/twips.h"
 #include "common/apptitle.h"
@@ -63,6 +65,7 @@ const QString kListTooltip = QStringLiteral(
     "Drag and drop files here. Double-click item to remove it. Move | line to right and out of "
     "window to reveal full names.");
 const QString kListHeader = QStringLiteral("Impress File(s)");
+const QString kNotRunYet = QStringLiteral("No run has converted it yet.");
 constexpr int kClientWidthTwips = 8040;
 constexpr int kClientHeightTwips = 6660;
 
@@ -103,8 +106,7 @@ void setBackground(QWidget* widget, const QColor& color) {
 
 MainWindow::MainWindow(const WindowServices& services, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
-                          Qt::MSWindowsFixedSizeDialogHint),
+                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       services_(services),
       jobList_(new JobList(this)),
       closeAction_([] { program::exitNow(0); }),
@@ -130,14 +132,16 @@ MainWindow::MainWindow(const WindowServices& services, QWidget* parent)
         return offices;
     };
     batchRun_->onNotice = [this](const QString& text) { diagnostics_(text); };
+    batchRun_->doneText = runEndText;
     askPasswordsThrough(*batchRun_, services.dialogs);
     batchRun_->onFileFinished = [this](int, const FileOutcome& outcome) { markRow(outcome); };
     buildControls();
     connectHandlers();
-    // The window first shows in the middle of the screen.
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        move(screen->availableGeometry().center() - rect().center());
-    }
+    // The window first shows in the middle of the screen, inside it.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        fitInto(screen->availableGeometry());
+    else
+        available_ = geometry();
 }
 
 // The run goes first: it uses the list and the pool.
@@ -155,24 +159,51 @@ int windowOfficeCount(int files, const QString& asked, int cores, qint64 availab
 void MainWindow::buildControls() {
     const int dpi = logicalDpi(this);
     setFont(windowFont());
-    setFixedSize(twipsToPixels(kClientWidthTwips, dpi), twipsToPixels(kClientHeightTwips, dpi));
+    scroll_ = new QScrollBar(Qt::Vertical, this);
+    scroll_->setObjectName(QStringLiteral("WindowScroll"));
+    scroll_->setAccessibleName(QStringLiteral("Scroll the window"));
+    scroll_->setFocusPolicy(Qt::NoFocus);
+    scroll_->hide();
+    scrollAcross_ = new QScrollBar(Qt::Horizontal, this);
+    scrollAcross_->setObjectName(QStringLiteral("WindowScrollAcross"));
+    scrollAcross_->setAccessibleName(QStringLiteral("Scroll the window across"));
+    scrollAcross_->setFocusPolicy(Qt::NoFocus);
+    scrollAcross_->hide();
+    layout_ = WindowLayout(this, scroll_, scrollAcross_);
+    const QSize designed(twipsToPixels(kClientWidthTwips, dpi),
+                         twipsToPixels(kClientHeightTwips, dpi));
+    layout_.setDesignedSize(designed);
+    // Never larger than designed; smaller, with the list shorter first, where a screen is.
+    setMaximumSize(designed);
+    setMinimumSize(layout_.smallestSize());
+    resize(designed);
     setBackground(this, Qt::white);
     setMouseTracking(true);
     buildList();
     buildProgressBar();
     buildButtons();
     buildSaveOptions();
+    setTabChain();
+    for (QScrollBar* bar : {scroll_, scrollAcross_})
+        connect(bar, &QScrollBar::valueChanged, this, [this] { layout_.apply(size()); });
+    // A keyboard user tabbing to a control scrolled out of view brings it in.
+    connect(qApp, &QApplication::focusChanged, this,
+            [this](QWidget*, QWidget* now) { layout_.bringIntoView(now); });
+}
 
-    // Keyboard order follows the design's tab stops; the bar and frames take no focus.
-    const QList<QWidget*> order{ListView1,   ProgressBar1, PushButton1, PushButton4, PushButton2,
-                                PushButton8, PushButton9,  Frame3,      Frame4,      Text1,
-                                PushButton3, Option1,      Option2};
+// Top to bottom and left to right as the controls stand, the radio before the folder it
+// enables; the bar and the frames take no focus.
+void MainWindow::setTabChain() {
+    const QList<QWidget*> order{ListView1, PushButton1, PushButton4, PushButton8, PushButton9,
+                                Option1,   Text1,       PushButton3, Option2,     PushButton2};
     for (int i = 0; i + 1 < order.size(); ++i)
         setTabOrder(order[i], order[i + 1]);
 }
 
 void MainWindow::place(QWidget* w, int left, int top, int width, int height) {
-    w->setGeometry(twipsRect(left, top, width, height, logicalDpi(this)));
+    const QRect designed = twipsRect(left, top, width, height, logicalDpi(this));
+    w->setGeometry(designed);
+    layout_.add(w, designed, w == ListView1);
 }
 
 void MainWindow::buildList() {
@@ -191,6 +222,7 @@ void MainWindow::buildList() {
         QDir(services_.programFolder).filePath(QStringLiteral("drag.ico")));
     ListView1->setBusyTest([this] { return isBusy(); });
     ListView1->setPointerMoveRule([this] { applyHoverRule(ListView1); });
+    ListView1->setDetailsHandler([this](int row) { showRowDetails(row); });
     ListView1->setDropHandler([this](const QStringList& paths) {
         AddDroppedPaths(paths, *jobList_, services_.reporter, handlePendingEvents, services_.files);
     });
@@ -383,7 +415,8 @@ bool MainWindow::ApplySkin() {
 
 void MainWindow::loadCustomPointer() {
     hasCustomPointer_ = artwork::loadCursorFile(
-        QDir(services_.programFolder).filePath(QStringLiteral("HAND-M.CUR")), &customPointer_);
+        QDir(services_.programFolder).filePath(QStringLiteral("HAND-M.CUR")), &customPointer_,
+        devicePixelRatioF());
 }
 
 void MainWindow::PushButton1_Click() {
@@ -423,6 +456,12 @@ void MainWindow::markRow(const FileOutcome& outcome) {
                                   : QStringLiteral("Converted."));
             break;
     }
+}
+
+void MainWindow::showRowDetails(int row) {
+    const QString why = jobList_->why(row);
+    services_.dialogs.message(jobList_->text(row) + QStringLiteral("\r\n\r\n") +
+                              (why.isEmpty() ? kNotRunYet : why));
 }
 
 void MainWindow::processPendingEvents() {

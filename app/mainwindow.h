@@ -4,11 +4,13 @@
 #pragma once
 
 #include <QCursor>
+#include <QDeadlineTimer>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
 
+#include "app/windowlayout.h"
 #include "convert/runview.h"
 
 class QGroupBox;
@@ -16,6 +18,7 @@ class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
+class QScrollBar;
 
 namespace slate {
 
@@ -62,6 +65,10 @@ class MainWindow : public QWidget, public RunView {
     // The start-up sequence; runs before the window is first shown.
     void Form_Load();
 
+    // Opens inside `available` (a screen's area free of panels): at the designed size where
+    // that fits, smaller where it does not, its title bar always inside.
+    void fitInto(const QRect& available);
+
     // The window counts as busy exactly while its pointer is the busy pointer. The run and a
     // folder add each hold it on their own: the one that ends first leaves it to the other.
     bool isBusy() const { return pointer() == MousePointer::Busy; }
@@ -105,10 +112,16 @@ class MainWindow : public QWidget, public RunView {
     bool eventFilter(QObject* watched, QEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
   private:
     // Marks the row of a file that ended: converted, failed or differs, and why.
     void markRow(const FileOutcome& outcome);
+    // A box with a row's file and how it ended, for a keyboard or screen-reader user.
+    void showRowDetails(int row);
     // The controls, under the names of the window's design, which are also their object names.
     JobListView* ListView1 = nullptr;
     QProgressBar* ProgressBar1 = nullptr;
@@ -123,6 +136,14 @@ class MainWindow : public QWidget, public RunView {
     QPushButton* PushButton3 = nullptr;
     QRadioButton* Option1 = nullptr;
     QRadioButton* Option2 = nullptr;
+    QScrollBar* scroll_ = nullptr;
+    QScrollBar* scrollAcross_ = nullptr;
+    WindowLayout layout_{this, nullptr, nullptr};
+    bool fittedAfterShow_ = false;
+    QRect available_;  // where the window was last fitted
+    QRect fitted_;     // and where it then stood
+    QDeadlineTimer placing_;
+    void fitFramed();
 
     void buildControls();
     void buildList();
@@ -134,6 +155,7 @@ class MainWindow : public QWidget, public RunView {
     QPushButton* button(const char* name, const QString& caption, int left, int top, int width,
                         int height, QWidget* parent);
     void connectHandlers();
+    void setTabChain();
     void loadCustomPointer();
     void showPointer();
     // The folder add's busy pointer, shown over whatever the run or the hover rules set.

@@ -12,8 +12,8 @@ namespace slate {
 
 void askPasswordsThrough(BatchRun& run, Dialogs& dialogs) {
     run.allowUnprotected = [&dialogs](const QString& source) {
-        return dialogs.message(kUnprotectedQuestion.arg(GetFileName(source)), MsgButtons::YesNo,
-                               MsgIcon::Warning) == MsgAnswer::Yes;
+        return dialogs.message(kUnprotectedQuestion.arg(GetFileName(source)),
+                               MsgButtons::YesNoDefaultNo, MsgIcon::Warning) == MsgAnswer::Yes;
     };
     run.askPassword = [&dialogs](const QString& source, bool wrong) -> std::optional<QString> {
         const QString name = GetFileName(source);

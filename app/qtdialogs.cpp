@@ -18,6 +18,8 @@
 
 #include <algorithm>
 
+#include "app/screenfit.h"
+
 namespace slate {
 
 namespace {
@@ -91,10 +93,12 @@ MsgAnswer QtDialogs::messageBox(const QString& text, const QString& caption, Msg
     QMessageBox box(
         icon == MsgIcon::Warning ? QMessageBox::Warning : QMessageBox::NoIcon, caption,
         toDisplayLineBreaks(text),
-        buttons == MsgButtons::YesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
-        owner_);
+        buttons == MsgButtons::Ok ? QMessageBox::Ok : QMessageBox::Yes | QMessageBox::No, owner_);
+    if (buttons == MsgButtons::YesNoDefaultNo)
+        box.setDefaultButton(QMessageBox::No);
     box.setTextFormat(Qt::PlainText);
     box.setAccessibleName(caption);
+    keepOnScreen(&box);
     const int answer = box.exec();
     if (buttons == MsgButtons::Ok)
         return MsgAnswer::Ok;
@@ -103,17 +107,22 @@ MsgAnswer QtDialogs::messageBox(const QString& text, const QString& caption, Msg
 
 QString QtDialogs::inputBox(const QString& prompt, const QString& caption,
                             const QString& defaultAnswer) {
-    bool ok = false;
-    const QString answer = QInputDialog::getText(owner_, caption, toDisplayLineBreaks(prompt),
-                                                 QLineEdit::Normal, defaultAnswer, &ok);
-    return ok ? answer : QString();
+    return askText(prompt, caption, defaultAnswer, QLineEdit::Normal);
 }
 
 QString QtDialogs::passwordBox(const QString& prompt, const QString& caption) {
-    bool ok = false;
-    const QString answer = QInputDialog::getText(owner_, caption, toDisplayLineBreaks(prompt),
-                                                 QLineEdit::Password, QString(), &ok);
-    return ok ? answer : QString();
+    return askText(prompt, caption, QString(), QLineEdit::Password);
+}
+
+QString QtDialogs::askText(const QString& prompt, const QString& caption,
+                           const QString& defaultAnswer, QLineEdit::EchoMode echo) {
+    QInputDialog dialog(owner_);
+    dialog.setWindowTitle(caption);
+    dialog.setLabelText(toDisplayLineBreaks(prompt));
+    dialog.setTextEchoMode(echo);
+    dialog.setTextValue(defaultAnswer);
+    keepOnScreen(&dialog);
+    return dialog.exec() == QDialog::Accepted ? dialog.textValue() : QString();
 }
 
 QStringList QtDialogs::nameFilters(const QString& filter) {
@@ -164,6 +173,7 @@ QString QtDialogs::openFileDialog(const OpenFileRequest& request) {
                                            : QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setNameFilters(nameFilters(request.filter));
+    keepOnScreen(&dialog);
     if (dialog.exec() != QDialog::Accepted)
         return {};
     const QString answer = joinSelection(dialog.selectedFiles());
@@ -181,6 +191,7 @@ QString QtDialogs::browseForFolder(const QString& title, const QString& initialF
     if (!initialFolder.isEmpty() && QFileInfo(initialFolder).isDir()) {
         dialog.setDirectory(initialFolder);
     }
+    keepOnScreen(&dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return QDir::toNativeSeparators(dialog.selectedFiles().first());

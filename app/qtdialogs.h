@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include <QLineEdit>
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
@@ -34,6 +35,9 @@ class QtDialogs : public Dialogs {
     static QString joinSelection(const QStringList& files);
 
   private:
+    QString askText(const QString& prompt, const QString& caption, const QString& defaultAnswer,
+                    QLineEdit::EchoMode echo);
+
     QPointer<QWidget> owner_;
 };
 

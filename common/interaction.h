@@ -13,7 +13,8 @@
 // interfaces so that every handler can run offscreen with scripted answers.
 namespace slate {
 
-enum class MsgButtons { Ok, YesNo };
+// YesNoDefaultNo: for a question whose Yes gives something up, so a reflexive Enter does not.
+enum class MsgButtons { Ok, YesNo, YesNoDefaultNo };
 enum class MsgIcon { None, Warning };
 enum class MsgAnswer { Ok, Yes, No };
 

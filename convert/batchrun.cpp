@@ -77,7 +77,8 @@ RunSummary BatchRun::start() {
                 return FolderExists(choice.folder, files_) || choice.besideSource();
             })) {
             runLoop(g);
-            g.step(ConvertStep::ShowDone, [&] { dialogs_.message(runtext::kDone); });
+            g.step(ConvertStep::ShowDone,
+                   [&] { dialogs_.message(doneText ? doneText(summary_) : runtext::kDone); });
             summary_.outcome = RunSummary::Outcome::Completed;
         } else {
             g.step(ConvertStep::ShowNoFolder, [&] { dialogs_.message(runtext::kNoFolder); });
@@ -111,7 +112,7 @@ void BatchRun::runLoop(GuardedProcedure& g) {
         for (int row = 0; row < count; ++row)
             sources << jobs_.text(row);
         results_.noteSources(sources);
-        const RunSummary files = runFiles(count);
+        const RunSummary files = runFiles(sources);
         summary_.attempted += files.attempted;
         summary_.converted += files.converted;
         summary_.failed += files.failed;

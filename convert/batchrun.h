@@ -146,6 +146,8 @@ class BatchRun {
         onFileTimed;
     // A message that concerns no single file, such as an office that had to be left out.
     std::function<void(const QString& text)> onNotice;
+    // The words of the box that ends a run, from what the run came to; "Done." when unset.
+    std::function<QString(const RunSummary& summary)> doneText;
 
     // Given in order to every file that asks for a password as it opens.
     QStringList passwords;
@@ -188,7 +190,9 @@ class BatchRun {
              Dialogs& dialogs, ErrorReporter& reporter, FileSystem& files, QChar separator);
 
     void runLoop(GuardedProcedure& g);
-    RunSummary runFiles(int count);
+    // The files are the rows as the run started: a row the user moves meanwhile is still
+    // converted once, under its own name.
+    RunSummary runFiles(const QStringList& sources);
 
     JobList& jobs_;
     RunView& view_;

@@ -53,10 +53,11 @@ FileSteps::FileSteps(JobList& jobs, RunView& view, FileSystem& files, RunResults
                      QChar separator)
     : jobs_(jobs), view_(view), files_(files), results_(results), separator_(separator) {}
 
-bool FileSteps::start(GuardedProcedure& g, FileSlots& s, int index, const Showing& showing) {
+bool FileSteps::start(GuardedProcedure& g, FileSlots& s, int index, const QString& source,
+                      const Showing& showing) {
     // A row that is gone (the list was cleared meanwhile) has nothing to convert; going on
     // would only hand an empty path to the office and report the same loss five more times.
-    if (!readRow(g, s, index, showing))
+    if (!readRow(g, s, index, source, showing))
         return false;
     g.step(ConvertStep::ShowFileName, [&] {
         if (showing.name)
@@ -113,8 +114,17 @@ void FileSteps::finish(GuardedProcedure& g, FileSlots&) {
     g.step(ConvertStep::BusyAfterFile, [&] { view_.setMousePointer(MousePointer::Busy); });
 }
 
-bool FileSteps::readRow(GuardedProcedure& g, FileSlots& s, int index, const Showing& showing) {
-    const bool rowRead = g.step(ConvertStep::ReadRow, [&] { s.source = jobs_.text(index - 1); });
+bool FileSteps::readRow(GuardedProcedure& g, FileSlots& s, int index, const QString& source,
+                        const Showing& showing) {
+    const bool rowRead = g.step(ConvertStep::ReadRow, [&] {
+        // Rows moved meanwhile still hold the file; only a row removed from the list is gone.
+        // Its own place is looked at first, so a long list is not searched for every file.
+        const bool listed = (index - 1 < jobs_.count() && jobs_.texts().at(index - 1) == source) ||
+                            jobs_.texts().contains(source);
+        if (!listed)
+            throw AppError(QStringLiteral("%1 was removed from the list").arg(quoted(source)));
+        s.source = source;
+    });
     g.step(ConvertStep::ShowProgress, [&] {
         const int rowsNow = jobs_.count();
         if (rowsNow == 0)

@@ -101,9 +101,11 @@ class FileSteps {
         double done = 0;
         bool name = true;
     };
-    // 110 to 128, on the run's thread, letting the window's events run at 116. False when the
-    // row is gone; the file then has nothing for an office and goes straight to finish().
-    bool start(GuardedProcedure& g, FileSlots& s, int index, const Showing& showing);
+    // 110 to 128, on the run's thread, letting the window's events run at 116, for `source`,
+    // the run's file `index` (1-based). False when its row is gone from the list; the file
+    // then has nothing for an office and goes straight to finish().
+    bool start(GuardedProcedure& g, FileSlots& s, int index, const QString& source,
+               const Showing& showing);
     // 130 to 164 on the office's thread, with the output options taken as the file started.
     // `loaded` runs once the office has opened the document (or failed to). With
     // `s.onlyVerify` the result already there is compared instead of a new one made.
@@ -115,7 +117,8 @@ class FileSteps {
     QChar separator() const { return separator_; }
 
   private:
-    bool readRow(GuardedProcedure& g, FileSlots& s, int index, const Showing& showing);
+    bool readRow(GuardedProcedure& g, FileSlots& s, int index, const QString& source,
+                 const Showing& showing);
     void planBasePath(GuardedProcedure& g, FileSlots& s);
     void loadSource(GuardedProcedure& g, FileSlots& s, OfficeBridge& bridge);
     void openDocument(GuardedProcedure& g, FileSlots& s, OfficeBridge& bridge);

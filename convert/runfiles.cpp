@@ -69,7 +69,7 @@ using JobPtr = std::unique_ptr<Job>;
 }  // namespace
 
 struct BatchRun::Files {
-    Files(BatchRun& run, int count, QList<int> offices);
+    Files(BatchRun& run, const QStringList& sources, QList<int> offices);
     ~Files();
     RunSummary run();
 
@@ -80,6 +80,7 @@ struct BatchRun::Files {
     void takeEnded();
     void requeue(JobPtr job);
     bool retryWithPassword(Job& job);
+    void noPasswordGiven(Job& job);
     void feed();
     void showEnded();
     void showFile(Job& job);
@@ -97,6 +98,7 @@ struct BatchRun::Files {
     bool convertOn(int office, Job& job);
 
     BatchRun& run_;
+    const QStringList sources_;  // the rows as the run started, by the files' 1-based index
     const int count_;
     const QList<int> offices_;
     const bool several_;
@@ -137,7 +139,8 @@ struct BatchRun::Files {
     bool fedAgain_ = false;
 };
 
-RunSummary BatchRun::runFiles(int count) {
+RunSummary BatchRun::runFiles(const QStringList& sources) {
+    const int count = static_cast<int>(sources.size());
     QList<int> offices = officesFor ? officesFor(count) : QList<int>{0};
     if (offices.isEmpty())
         offices = {0};
@@ -146,12 +149,13 @@ RunSummary BatchRun::runFiles(int count) {
     offices.removeIf([this](int office) { return office >= pool_.size(); });
     if (offices.isEmpty())
         offices = {0};
-    return Files(*this, count, offices).run();
+    return Files(*this, sources, offices).run();
 }
 
-BatchRun::Files::Files(BatchRun& run, int count, QList<int> offices)
+BatchRun::Files::Files(BatchRun& run, const QStringList& sources, QList<int> offices)
     : run_(run),
-      count_(count),
+      sources_(sources),
+      count_(static_cast<int>(sources.size())),
       offices_(std::move(offices)),
       several_(offices_.size() > 1),
       present_(static_cast<int>(offices_.size())) {
@@ -234,7 +238,7 @@ bool BatchRun::Files::deal() {
 }
 
 QString BatchRun::Files::nameOf(int index) const {
-    return GetFileName(run_.jobs_.texts().value(index - 1), run_.steps_.separator());
+    return GetFileName(sources_.value(index - 1), run_.steps_.separator());
 }
 
 // Where a file can meet another of the run: its source and its planned result, each by its
@@ -242,7 +246,7 @@ QString BatchRun::Files::nameOf(int index) const {
 // without case (a file system may ignore it).
 QStringList BatchRun::Files::placesOf(int index) {
     const QChar separator = run_.steps_.separator();
-    const QString source = run_.jobs_.texts().value(index - 1);
+    const QString& source = sources_.at(index - 1);
     const OutputChoice choice = run_.view_.outputChoice();
     const QString key = source + QChar(0) + QString::number(static_cast<int>(choice.place)) +
                         QChar(0) + choice.folder;
@@ -291,11 +295,13 @@ bool BatchRun::Files::startFile(int index) {
     const FileSteps::Showing showing{static_cast<double>(several_ ? endedFiles_ : index), name};
     ReportBuffer reports;
     GuardedProcedure g(reports, location::kConvert);
-    job->toOffice = run_.steps_.start(g, job->file, index, showing);
+    job->toOffice = run_.steps_.start(g, job->file, index, sources_.at(index - 1), showing);
     job->reports = std::move(reports.reports);
     job->startReports = job->reports.size();
     job->file.passwords.toTry = run_.passwords;
-    job->file.saveUnprotected = run_.saveUnprotected;
+    // Once the user allowed it in this run, a file that opens but asked for a password is
+    // not refused for it either.
+    job->file.saveUnprotected = run_.saveUnprotected || unprotectedAllowed_.value_or(false);
     job->file.resultMode = run_.resultMode;
     job->file.keepResult = run_.keepResults;
     if (!job->toOffice) {
@@ -401,7 +407,11 @@ bool BatchRun::Files::retryWithPassword(Job& job) {
     }
     const std::optional<QString> password = run_.askPassword(s.source, job.asked > 0);
     ++job.asked;
-    if (!password || password->isEmpty() || ending())
+    if (!password || password->isEmpty()) {
+        noPasswordGiven(job);
+        return false;
+    }
+    if (ending())
         return false;
     s.passwords = DocumentPasswords{{*password}};
     s.saveUnprotected = true;
@@ -410,6 +420,21 @@ bool BatchRun::Files::retryWithPassword(Job& job) {
     // The failed attempt's reports go; those of the file's first steps stay.
     job.reports.resize(job.startReports);
     return true;
+}
+
+// No password given (the box cancelled) is the file's cause, in its report and its row: not
+// that the office refused one, nor that saving without one was not allowed.
+void BatchRun::Files::noPasswordGiven(Job& job) {
+    FileSlots& s = job.file;
+    s.protectionCause = QStringLiteral("password-protected (no password was given)");
+    const QString said = QStringLiteral("%1 is %2.").arg(quotedName(s.source), s.protectionCause);
+    for (qsizetype i = job.startReports; i < job.reports.size(); ++i) {
+        if (job.reports[i].step == static_cast<int>(ConvertStep::LoadDocument)) {
+            job.reports[i].description = said;
+            return;
+        }
+    }
+    job.reports << Report{said, location::kConvert, static_cast<int>(ConvertStep::LoadDocument)};
 }
 
 // Starts files for the offices that are free while the run waits for the user. With one office

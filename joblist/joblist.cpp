@@ -7,6 +7,10 @@
 
 namespace slate {
 
+namespace {
+const QList<int> kMarkRoles{Qt::DecorationRole, Qt::ToolTipRole, Qt::AccessibleDescriptionRole};
+}  // namespace
+
 JobList::JobList(QObject* parent) : QAbstractListModel(parent) {}
 
 void JobList::append(const QString& text) {
@@ -61,12 +65,14 @@ QVariant JobList::data(const QModelIndex& index, int role) const {
     if (role == Qt::DisplayRole || role == Qt::EditRole || role == Qt::AccessibleTextRole) {
         return rows_.at(index.row());
     }
-    if (role == Qt::DecorationRole || role == Qt::ToolTipRole) {
+    // A screen reader gets the why as the row's description, as a mouse gets it on hover.
+    if (role == Qt::DecorationRole || role == Qt::ToolTipRole ||
+        role == Qt::AccessibleDescriptionRole) {
         const auto end = marks_.constFind(rows_.at(index.row()));
         if (end == marks_.constEnd())
             return {};
-        return role == Qt::ToolTipRole ? QVariant(end->why)
-                                       : decorations_.value(static_cast<int>(end->mark));
+        return role == Qt::DecorationRole ? decorations_.value(static_cast<int>(end->mark))
+                                          : QVariant(end->why);
     }
     return {};
 }
@@ -75,7 +81,7 @@ void JobList::setMark(const QString& text, Mark mark, const QString& why) {
     marks_.insert(text, {mark, why});
     const int row = static_cast<int>(rows_.indexOf(text));
     if (row >= 0)
-        emit dataChanged(index(row), index(row), {Qt::DecorationRole, Qt::ToolTipRole});
+        emit dataChanged(index(row), index(row), kMarkRoles);
 }
 
 void JobList::clearMarks() {
@@ -83,7 +89,11 @@ void JobList::clearMarks() {
         return;
     marks_.clear();
     if (!rows_.isEmpty())
-        emit dataChanged(index(0), index(count() - 1), {Qt::DecorationRole, Qt::ToolTipRole});
+        emit dataChanged(index(0), index(count() - 1), kMarkRoles);
+}
+
+QString JobList::why(int row) const {
+    return row >= 0 && row < count() ? marks_.value(rows_.at(row)).why : QString();
 }
 
 JobList::Mark JobList::mark(int row) const {

@@ -38,6 +38,8 @@ class JobList : public QAbstractListModel {
     void setMark(const QString& text, Mark mark, const QString& why);
     void clearMarks();
     Mark mark(int row) const;
+    // Why the row's file ended as its mark says; empty without a mark.
+    QString why(int row) const;
     // What the view shows for a mark (an icon); the list itself draws nothing.
     void setMarkDecoration(Mark mark, const QVariant& decoration);
 

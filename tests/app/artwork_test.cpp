@@ -12,7 +12,12 @@
 namespace slate {
 namespace {
 
-TEST(Artwork, CursorFileKeepsItsHotspotWhenLoaded) {
+class CursorScale : public ::testing::TestWithParam<int> {};
+
+// At twice the scale the pointer has twice the pixels, each repeated, never blurred, and its
+// hotspot stays on the same spot of the picture.
+TEST_P(CursorScale, CursorFileKeepsItsHotspotAndItsEdgesWhenLoaded) {
+    const int ratio = GetParam();
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("HAND-M.CUR"));
     QFile file(path);
@@ -20,11 +25,22 @@ TEST(Artwork, CursorFileKeepsItsHotspotWhenLoaded) {
     file.write(artwork::encodeIconFile({artwork::handPointer()}, true, QPoint(11, 2)));
     file.close();
     QCursor cursor;
-    ASSERT_TRUE(artwork::loadCursorFile(path, &cursor));
+    ASSERT_TRUE(artwork::loadCursorFile(path, &cursor, ratio));
     EXPECT_EQ(cursor.hotSpot(), QPoint(11, 2));
-    EXPECT_EQ(cursor.pixmap().size(), QSize(32, 32));
+    EXPECT_EQ(cursor.pixmap().size(), QSize(32, 32) * ratio);
+    EXPECT_EQ(cursor.pixmap().devicePixelRatio(), ratio);
+    const QImage drawn = artwork::handPointer().convertToFormat(QImage::Format_ARGB32);
+    const QImage shown = cursor.pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+    int blurred = 0;
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x)
+            blurred += shown.pixel(x, y) != drawn.pixel(x / ratio, y / ratio) ? 1 : 0;
+    }
+    EXPECT_EQ(blurred, 0);
     EXPECT_FALSE(artwork::loadCursorFile(dir.filePath(QStringLiteral("missing.cur")), &cursor));
 }
+
+INSTANTIATE_TEST_SUITE_P(Artwork, CursorScale, ::testing::Values(1, 2));
 
 TEST(Artwork, ProgramIconHasFourSizesTheSmallestWithoutAlpha) {
     const QList<QImage> images = artwork::programIconImages();

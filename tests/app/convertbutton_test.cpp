@@ -59,7 +59,8 @@ TEST_F(ConvertButton, ClearListPressedBeforeTheFirstFileIsBusyEmptiesTheListMidR
     const QList<int> steps = reporter.steps();
     EXPECT_TRUE(steps.contains(110));
     EXPECT_TRUE(steps.contains(112));
-    EXPECT_EQ(dialogs.messageTexts().last(), QStringLiteral("Done."));
+    // The row cleared before it started is not converted, and the end box counts it.
+    EXPECT_EQ(dialogs.messageTexts().last(), QStringLiteral("Done. 1 of 2 files failed."));
 }
 
 TEST_F(ConvertButton, ASecondClickDuringTheRunIsIgnored) {

@@ -248,5 +248,54 @@ INSTANTIATE_TEST_SUITE_P(JobListView, DragScroll, ::testing::Values(QPoint(0, 0)
                              return info.param.y() == 0 ? "TopOfScreen" : "LowOnScreen";
                          });
 
+// One row per key press: the rows before ("/" + each letter), the current row, the key, a
+// run going on, the rows after, the current row after.
+struct MoveKeyCase {
+    const char* name;
+    const char* rows;
+    int current;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    bool busy;
+    const char* after;
+    int currentAfter;
+};
+void PrintTo(const MoveKeyCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+QStringList rowsOf(const char* letters) {
+    QStringList rows;
+    for (const char* at = letters; *at; ++at)
+        rows << QStringLiteral("/") + QLatin1Char(*at);
+    return rows;
+}
+
+class MoveKeys : public JobListTest, public ::testing::WithParamInterface<MoveKeyCase> {};
+
+// The keyboard's reorder keeps the drag's rules: one neighbour trades places, equal texts
+// never do, a run going on does not stop it, and the moved row stays current.
+TEST_P(MoveKeys, TradeTheCurrentRowWithItsNeighbourAsTheDragDoes) {
+    const MoveKeyCase& c = GetParam();
+    fill(rowsOf(c.rows));
+    window().setMousePointer(c.busy ? MousePointer::Busy : MousePointer::Default);
+    view()->setCurrentIndex(list().index(c.current));
+    QTest::keyClick(view(), c.key, c.modifiers);
+    EXPECT_EQ(list().texts(), rowsOf(c.after));
+    EXPECT_EQ(view()->currentIndex().row(), c.currentAfter);
+    EXPECT_EQ(view()->selectedRow(), c.currentAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    JobListView, MoveKeys,
+    ::testing::Values(
+        MoveKeyCase{"AltUp", "abc", 2, Qt::Key_Up, Qt::AltModifier, false, "acb", 1},
+        MoveKeyCase{"AltDown", "abc", 0, Qt::Key_Down, Qt::AltModifier, false, "bac", 1},
+        MoveKeyCase{"CtrlUpWhileBusy", "abc", 1, Qt::Key_Up, Qt::ControlModifier, true, "bac", 0},
+        MoveKeyCase{"CtrlDownAtEnd", "ab", 1, Qt::Key_Down, Qt::ControlModifier, false, "ab", 1},
+        MoveKeyCase{"EqualTextsStay", "aab", 1, Qt::Key_Up, Qt::AltModifier, false, "aab", 1},
+        MoveKeyCase{"PlainUpOnly", "ab", 1, Qt::Key_Up, Qt::NoModifier, false, "ab", 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace slate

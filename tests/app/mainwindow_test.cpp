@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Slatemere Converter developers
 // SPDX-License-Identifier: MIT
 
+#include <QApplication>
 #include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -8,6 +9,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
@@ -78,11 +80,12 @@ INSTANTIATE_TEST_SUITE_P(
                     240, 1410, 3615, 255}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(WindowTest, IsAFixedWhiteWindowOfTheDesignedSizeWithArialBold) {
+TEST_F(WindowTest, IsAWhiteWindowOfTheDesignedSizeAtMostWithArialBold) {
     MainWindow& w = window();
     const int dpi = logicalDpi(&w);
-    EXPECT_EQ(w.minimumSize(), w.maximumSize());
     EXPECT_EQ(w.size(), QSize(twipsToPixels(8040, dpi), twipsToPixels(6660, dpi)));
+    EXPECT_EQ(w.maximumSize(), w.size());
+    EXPECT_LT(w.minimumHeight(), w.height());
     EXPECT_FALSE(w.windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_TRUE(w.windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_EQ(w.palette().color(QPalette::Window), QColor(Qt::white));
@@ -106,11 +109,11 @@ TEST_F(WindowTest, FirstShowsCentredOnTheScreen) {
     EXPECT_LE((w.geometry().center() - screen.center()).manhattanLength(), 2);
 }
 
-TEST_F(WindowTest, TabOrderFollowsTheDesign) {
+TEST_F(WindowTest, TabOrderGoesTopToBottomLeftToRightTheRadioBeforeItsFolder) {
     QList<QWidget*> expected;
     for (const char* name :
-         {"ListView1", "PushButton1", "PushButton4", "PushButton2", "PushButton8", "PushButton9",
-          "Text1", "PushButton3", "Option1", "Option2"})
+         {"ListView1", "PushButton1", "PushButton4", "PushButton8", "PushButton9", "Option1",
+          "Text1", "PushButton3", "Option2", "PushButton2"})
         expected << control(name);
     QList<QWidget*> chain;
     QWidget* at = expected.first();
@@ -121,6 +124,65 @@ TEST_F(WindowTest, TabOrderFollowsTheDesign) {
     } while (at != expected.first() && chain.size() < expected.size());
     EXPECT_EQ(chain, expected);
 }
+
+struct ScreenCase {
+    const char* name;
+    QRect available;
+    bool listShorter;
+    bool scrollsDown;
+    bool scrollsAcross;
+};
+
+class SmallScreen : public WindowTest, public ::testing::WithParamInterface<ScreenCase> {};
+
+// Wherever the window opens it stands inside the screen's free area, and every control can be
+// seen: at once where the list's loss is enough, else once the keyboard reaches it.
+TEST_P(SmallScreen, TheWindowOpensInsideTheAreaAndShowsEveryControl) {
+    const ScreenCase& c = GetParam();
+    MainWindow& w = window();
+    const int listHeight = control("ListView1")->height();
+    const int buttonHeight = control("PushButton2")->height();
+    w.fitInto(c.available);
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QApplication::processEvents();
+
+    // Once shown the window system's frame is known, and it too stands inside.
+    EXPECT_TRUE(c.available.contains(w.frameGeometry()));
+    EXPECT_EQ(control("ListView1")->height() < listHeight, c.listShorter);
+    EXPECT_EQ(control("PushButton2")->height(), buttonHeight);
+    auto* down = control<QScrollBar>("WindowScroll");
+    auto* across = control<QScrollBar>("WindowScrollAcross");
+    EXPECT_EQ(down->isVisible(), c.scrollsDown);
+    EXPECT_EQ(across->isVisible(), c.scrollsAcross);
+    const QRect view = w.rect().adjusted(0, 0, down->isVisible() ? -down->width() : 0,
+                                         across->isVisible() ? -across->height() : 0);
+    for (const char* name :
+         {"ListView1", "PushButton1", "PushButton4", "PushButton8", "PushButton9", "Option1",
+          "Text1", "PushButton3", "Option2", "PushButton2", "ProgressBar1"}) {
+        QWidget* shown = control(name);
+        // The keyboard brings a control into view; the bar, which takes no focus, is scrolled to.
+        if (shown->focusPolicy() != Qt::NoFocus)
+            shown->setFocus(Qt::TabFocusReason);
+        else
+            down->setValue(down->maximum());
+        const QRect at(shown->mapTo(&w, QPoint(0, 0)), shown->size());
+        // A control wider than the view shows its whole height and as much of its width.
+        const bool wide = at.width() > view.width() && at.left() <= 0 && at.right() >= 0;
+        EXPECT_TRUE(view.contains(at) || (wide && at.top() >= 0 && at.bottom() < view.height()))
+            << name << " at " << at.x() << "," << at.y() << " " << at.width() << "x" << at.height()
+            << " in " << view.width() << "x" << view.height();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MainWindow, SmallScreen,
+    ::testing::Values(ScreenCase{"Roomy", QRect(0, 0, 800, 600), false, false, false},
+                      ScreenCase{"Shorter", QRect(40, 30, 500, 400), true, false, false},
+                      ScreenCase{"Tiny", QRect(0, 20, 450, 220), true, true, false},
+                      ScreenCase{"Narrow", QRect(10, 20, 380, 300), true, true, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WindowTest, StartUpSetsCaptionIconTitleAndTheListColumn) {
     setAppTitleText(product::kName);

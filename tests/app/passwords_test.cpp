@@ -76,7 +76,11 @@ TEST_P(WindowPasswords, TheBoxAsksForTheFileWhileTheOtherOfficeConverts) {
     for (const auto& shown : dialogs.shown) {
         if (shown.kind == QLatin1String("input"))
             prompts << shown.text;
-        questions += shown.text.startsWith(kUnprotectedQuestion.arg("locked.odp")) ? 1 : 0;
+        if (shown.text.startsWith(kUnprotectedQuestion.arg("locked.odp"))) {
+            ++questions;
+            // A reflexive Enter must not give the protection up.
+            EXPECT_EQ(shown.buttons, MsgButtons::YesNoDefaultNo);
+        }
     }
     EXPECT_EQ(questions, 1);
     ASSERT_EQ(prompts.size(), session.boxes);
@@ -85,13 +89,18 @@ TEST_P(WindowPasswords, TheBoxAsksForTheFileWhileTheOtherOfficeConverts) {
     EXPECT_EQ(othersDoneDuringBox, session.boxes > 0);
     EXPECT_EQ(QFile::exists(folder.filePath(QStringLiteral("locked.ppt"))), session.converted);
     EXPECT_TRUE(othersDone());
-    EXPECT_EQ(dialogs.messageTexts().last(), QStringLiteral("Done."));
+    EXPECT_EQ(dialogs.messageTexts().last(), session.converted
+                                                 ? QStringLiteral("Done.")
+                                                 : QStringLiteral("Done. 1 of 4 files failed."));
     if (session.report.isEmpty()) {
         EXPECT_TRUE(reporter.reports.isEmpty());
     } else {
         ASSERT_FALSE(reporter.reports.isEmpty());
         EXPECT_TRUE(reporter.reports.first().description.endsWith(session.report))
             << reporter.reports.first().description.toStdString();
+        // The row says what the box said.
+        EXPECT_TRUE(window.jobList().why(0).endsWith(session.report))
+            << window.jobList().why(0).toStdString();
     }
 }
 
@@ -100,8 +109,18 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Session{"RightAtOnce", {MsgAnswer::Yes}, {"right"}, 1, true, {}},
         Session{"WrongThenRight", {MsgAnswer::Yes}, {"wrong", "right"}, 2, true, {}},
-        Session{
-            "Cancelled", {MsgAnswer::Yes}, {""}, 1, false, "locked.odp\" is password-protected."},
+        Session{"Cancelled",
+                {MsgAnswer::Yes},
+                {""},
+                1,
+                false,
+                "locked.odp\" is password-protected (no password was given)."},
+        Session{"WrongThenCancelled",
+                {MsgAnswer::Yes},
+                {"wrong", ""},
+                2,
+                false,
+                "locked.odp\" is password-protected (no password was given)."},
         Session{"WrongThreeTimes",
                 {MsgAnswer::Yes},
                 {"a", "b", "c"},

@@ -62,6 +62,18 @@ TEST(QtDialogs, MessageBoxShowsLineBreaksCaptionIconAndButtons) {
     EXPECT_EQ(icon, QMessageBox::NoIcon);
 }
 
+// Enter answers with the default button: No where Yes would give something up.
+TEST(QtDialogs, EnterInAQuestionAnswersItsDefault) {
+    for (const auto& [buttons, answer] : {std::pair{MsgButtons::YesNo, MsgAnswer::Yes},
+                                          std::pair{MsgButtons::YesNoDefaultNo, MsgAnswer::No}}) {
+        QtDialogs dialogs;
+        whenModalAppears([](QWidget* modal) { QTest::keyClick(modal, Qt::Key_Return); });
+        EXPECT_EQ(dialogs.messageBox(QStringLiteral("Go on?"), QStringLiteral("Slatemere"), buttons,
+                                     MsgIcon::Warning),
+                  answer);
+    }
+}
+
 TEST(QtDialogs, InputBoxGivesTheTypedTextOrEmptyOnCancel) {
     QtDialogs dialogs;
     whenModalAppears([](QWidget* modal) {

@@ -12,6 +12,8 @@
 #include <deque>
 
 #include "app/joblistview.h"
+#include "app/runendtext.h"
+#include "convert/batchrun.h"
 #include "convert/officepool.h"
 #include "joblist/joblist.h"
 #include "support/fakeoffice.h"
@@ -115,10 +117,29 @@ TEST_F(WindowRun, TwoOfficesShowTheSameBoxesInTheSameOrderAsOne) {
         for (FakeBridge& bridge : bridges)
             bridge.failAt(QStringLiteral("loadComponentFromURL"), QStringLiteral("damaged"), 0,
                           QStringLiteral("broken.odp"));
+        // The first office holds its first file, once open, until the second has opened one:
+        // on a busy machine the first could otherwise convert them all before the second
+        // office's thread ever ran, and the run would not be one on two offices.
+        QSemaphore secondOpened;
+        if (offices == 2) {
+            bridges[1].onCall = [&](const FakeBridge::Call& call) {
+                if (call.name == QLatin1String("loadComponentFromURL"))
+                    secondOpened.release();
+            };
+            bridges[0].onCall = [&, opened = false,
+                                 held = false](const FakeBridge::Call& call) mutable {
+                if (opened && !held) {
+                    held = true;
+                    ASSERT_TRUE(secondOpened.tryAcquire(1, 10000)) << "the second office idled";
+                }
+                opened = opened || call.name == QLatin1String("loadComponentFromURL");
+            };
+        }
         // Each box runs an event loop, as a modal one does: later files end inside it.
         reporter.onReport = [](const auto&) { QTest::qWait(20); };
         start();
-        EXPECT_EQ(dialogs.messageTexts(), QStringList{QStringLiteral("Done.")});
+        EXPECT_EQ(dialogs.messageTexts(),
+                  QStringList{QStringLiteral("Done. 1 of 4 files failed.")});
         EXPECT_FALSE(w.isBusy());
         EXPECT_TRUE(QFile::exists(folder.filePath(QStringLiteral("d.ppt"))));
         seen << reportsSeen();
@@ -200,6 +221,72 @@ TEST_F(WindowRun, AFolderAddedMidRunLeavesTheWindowBusyAndLosesNoFile) {
     EXPECT_FALSE(QFile::exists(added + QStringLiteral("/z1.ppt")));
     EXPECT_TRUE(reporter.reports.isEmpty()) << reportsSeen().join(QLatin1Char('\n')).toStdString();
     EXPECT_FALSE(w.isBusy());
+}
+
+// While the first file converts, the user drags the last row to the top, on one office and
+// on two: every row the run was given is converted once and each mark lands on its own row.
+class WindowRunDrag : public WindowRun, public ::testing::WithParamInterface<int> {};
+
+TEST_P(WindowRunDrag, ARowDraggedMidRunIsConvertedOnceAndMarkedOnItsOwnRow) {
+    MainWindow& w = window(GetParam());
+    w.show();
+    for (const char* name : {"a.odp", "b.odp", "c.odp", "d.odp"})
+        w.jobList().append(source(QLatin1String(name)));
+    auto* view = testing::controlOf<JobListView>(w, "ListView1");
+    const auto mouse = [&](QEvent::Type type, int row) {
+        const QPoint at = view->visualRect(w.jobList().index(row)).center();
+        QMouseEvent event(type, QPointF(at), QPointF(view->viewport()->mapToGlobal(at)),
+                          type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(view->viewport(), &event);
+    };
+    QSemaphore dragged;
+    bridges.front().onCall = [&](const FakeBridge::Call& call) {
+        if (call.name != QLatin1String("loadComponentFromURL") || !call.url.endsWith("a.odp"))
+            return;
+        QMetaObject::invokeMethod(&w, [&] {
+            mouse(QEvent::MouseButtonPress, 3);
+            mouse(QEvent::MouseMove, 0);
+            mouse(QEvent::MouseButtonRelease, 0);
+            dragged.release();
+        });
+        dragged.acquire();
+    };
+    start();
+
+    EXPECT_EQ(w.jobList().texts().first(), folder.filePath(QStringLiteral("d.odp")));
+    QStringList loaded;
+    for (const FakeBridge& bridge : bridges) {
+        for (const FakeBridge::Call& call : bridge.calls()) {
+            if (call.name == QLatin1String("loadComponentFromURL"))
+                loaded << call.url.section(QLatin1Char('/'), -1);
+        }
+    }
+    loaded.sort();
+    EXPECT_EQ(loaded, (QStringList{"a.odp", "b.odp", "c.odp", "d.odp"}));
+    EXPECT_TRUE(reporter.reports.isEmpty()) << reportsSeen().join(QLatin1Char('\n')).toStdString();
+    for (int row = 0; row < w.jobList().count(); ++row)
+        EXPECT_EQ(w.jobList().mark(row), JobList::Mark::Converted) << row;
+}
+
+INSTANTIATE_TEST_SUITE_P(Offices, WindowRunDrag, ::testing::Values(1, 2));
+
+TEST(RunEndText, SaysHowManyFilesFailedOrDiffer) {
+    struct Case {
+        int attempted, failed, differ;
+        const char* text;
+    };
+    for (const Case& c :
+         {Case{4, 0, 0, "Done."}, Case{1, 1, 0, "Done. 1 of 1 file failed."},
+          Case{4, 0, 1, "Done. 1 of 4 files differs from its source."},
+          Case{5, 2, 3, "Done. 2 of 5 files failed and 3 differ from their source."}}) {
+        RunSummary summary;
+        summary.attempted = c.attempted;
+        summary.failed = c.failed;
+        summary.differ = c.differ;
+        EXPECT_EQ(runEndText(summary), QLatin1String(c.text)) << c.text;
+    }
 }
 
 TEST(WindowOfficeCount, FollowsTheCoresTheMemoryTheFilesAndTheSetting) {

@@ -97,7 +97,7 @@ TEST_F(WindowWithOffice, AFileTheOfficeCannotOpenIsReportedAndTheNextOneConverts
     EXPECT_TRUE(reporter.reports.first().description.contains(QStringLiteral("broken.odp")));
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("broken.ppt"))));
     EXPECT_TRUE(isPowerPoint97File(path(QStringLiteral("good.ppt"))));
-    EXPECT_EQ(dialogs.messageTexts().last(), QStringLiteral("Done."));
+    EXPECT_EQ(dialogs.messageTexts().last(), QStringLiteral("Done. 1 of 2 files failed."));
 }
 
 // The window on two offices of its own, as the program runs it.
@@ -165,7 +165,9 @@ TEST_F(WindowOnTwoOffices, AnOfficeKilledMidRunFailsTheFileItHeldAndTheRestConve
     }
     for (const QString& bar : barAtReports)
         EXPECT_EQ(bar, QStringLiteral("Processing: deck2.odp"));
-    EXPECT_EQ(dialogs.messageTexts().last(), QStringLiteral("Done."));
+    EXPECT_EQ(dialogs.messageTexts().last(), converted == 6
+                                                 ? QStringLiteral("Done.")
+                                                 : QStringLiteral("Done. 1 of 6 files failed."));
 }
 
 // Closing the window ends the program at once: the real program, closed mid-run, leaves no
