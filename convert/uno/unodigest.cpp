@@ -11,9 +11,11 @@
 #include <com/sun/star/container/XEnumeration.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
+#include <com/sun/star/drawing/FillStyle.hpp>
 #include <com/sun/star/drawing/XDrawPagesSupplier.hpp>
 #include <com/sun/star/drawing/XShapeDescriptor.hpp>
 #include <com/sun/star/lang/XMultiComponentFactory.hpp>
+#include <com/sun/star/lang/XServiceInfo.hpp>
 #include <com/sun/star/presentation/XPresentationPage.hpp>
 #include <com/sun/star/table/XCellRange.hpp>
 #include <com/sun/star/table/XTable.hpp>
@@ -143,9 +145,22 @@ class Reader {
                 ++slide.media;
                 return;
             default:
+                if (filledWithPicture(shape))
+                    ++slide.pictures;
                 break;
         }
         addText(Reference<css::text::XTextRange>(shape, UNO_QUERY), slide.texts);
+    }
+
+    // A picture frame that carries text comes back from a PowerPoint 97 file as a shape whose
+    // fill is the picture: the same picture to a reader.
+    static bool filledWithPicture(const Reference<css::drawing::XShapeDescriptor>& shape) {
+        const Reference<css::beans::XPropertySet> properties(shape, UNO_QUERY);
+        css::drawing::FillStyle fill = css::drawing::FillStyle_NONE;
+        return properties.is() &&
+               properties->getPropertySetInfo()->hasPropertyByName("FillStyle") &&
+               (properties->getPropertyValue("FillStyle") >>= fill) &&
+               fill == css::drawing::FillStyle_BITMAP;
     }
 
     void readTable(const Reference<css::drawing::XShapeDescriptor>& shape, SlideDigest& slide) {
@@ -167,30 +182,11 @@ class Reader {
     }
 
   public:
-    // The text of one shape or cell, without its fields that change by themselves.
+    // The text of one shape or cell, run by run, with a mark for each field whose value
+    // changes by itself: they are known by their kind, never by what they show.
     void addText(const Reference<css::text::XTextRange>& text, QStringList& texts) {
-        if (!text.is())
-            return;
-        const QString whole = toQString(text->getString());
-        if (whole.isEmpty())
-            return;
-        // A field whose value changes by itself (date, time, slide number) shows digits; text
-        // without any is taken whole, as is all text in a quick reading: run by run costs the
-        // office a call for every run.
-        if (!reading_.fieldsApart ||
-            std::none_of(whole.begin(), whole.end(), [](QChar c) { return c.isDigit(); })) {
-            if (reading_.fonts) {
-                const Reference<css::beans::XPropertySet> properties(text, UNO_QUERY);
-                rtl::OUString font;
-                if (properties.is())
-                    properties->getPropertyValue("CharFontName") >>= font;
-                addFont(font);
-            }
-            texts << normalizedText(whole);
-            return;
-        }
         const Reference<css::container::XEnumerationAccess> paragraphsAccess(text, UNO_QUERY);
-        if (!paragraphsAccess.is())
+        if (!paragraphsAccess.is() || text->getString().isEmpty())
             return;
         QString all;
         const Reference<css::container::XEnumeration> paragraphs =
@@ -228,13 +224,35 @@ class Reader {
                 values[0] >>= portionType;
                 values[1] >>= font;
             }
-            // Every field leaves: the ones that change by themselves (date, time, page)
-            // differ between two readings, and the others are rare.
-            if (portionType == "TextField")
+            if (portionType == "TextField" && changesByItself(properties)) {
+                all += kFieldMark;
                 return;
-            addFont(font);
+            }
+            if (reading_.fonts)
+                addFont(font);
         }
         all += toQString(portion->getString());
+    }
+
+    // Whether a run's field shows a value of its own making: a date, a time, a slide number or
+    // name, the page count, the file's name, a header or footer from the master.
+    static bool changesByItself(const Reference<css::beans::XMultiPropertySet>& portion) {
+        const Reference<css::beans::XPropertySet> properties(portion, UNO_QUERY);
+        Reference<css::lang::XServiceInfo> field;
+        if (properties.is())
+            properties->getPropertyValue("TextField") >>= field;
+        if (!field.is())
+            return false;
+        static const QSet<QString> kinds{
+            QStringLiteral("DateTime"),   QStringLiteral("Date"),
+            QStringLiteral("Time"),       QStringLiteral("ExtendedTime"),
+            QStringLiteral("PageNumber"), QStringLiteral("PageCount"),
+            QStringLiteral("PageName"),   QStringLiteral("FileName"),
+            QStringLiteral("Header"),     QStringLiteral("Footer")};
+        const css::uno::Sequence<rtl::OUString> services = field->getSupportedServiceNames();
+        return std::any_of(services.begin(), services.end(), [](const rtl::OUString& service) {
+            return kinds.contains(toQString(service).section(QLatin1Char('.'), -1));
+        });
     }
 
     // A font name may list fallbacks after the one asked for.
@@ -248,15 +266,37 @@ class Reader {
     const DigestReading reading_;
 };
 
+// The speaker notes: the text of the notes page's notes placeholder. A page without one (the
+// notes written in a plain text box) gives the text of its shapes, but none that holds only
+// fields: that is its slide number, which comes back from a PowerPoint 97 file in another
+// shape.
 QString notesOf(const Reference<css::uno::XInterface>& page, Reader& reader) {
     const Reference<css::presentation::XPresentationPage> presentationPage(page, UNO_QUERY);
     if (!presentationPage.is())
         return {};
-    SlideDigest notes;
-    reader.readShapes(
-        Reference<css::container::XIndexAccess>(presentationPage->getNotesPage(), UNO_QUERY),
-        notes);
-    return normalizedText(notes.texts.join(QLatin1Char(' ')));
+    const Reference<css::container::XIndexAccess> shapes(presentationPage->getNotesPage(),
+                                                         UNO_QUERY);
+    if (!shapes.is())
+        return {};
+    QStringList placeholder;
+    SlideDigest all;
+    const sal_Int32 count = shapes->getCount();
+    for (sal_Int32 i = 0; i < count; ++i) {
+        const Reference<css::drawing::XShapeDescriptor> shape(shapes->getByIndex(i), UNO_QUERY);
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+        if (shape.is() && shape->getShapeType() == "com.sun.star.presentation.NotesShape")
+            reader.addText(Reference<css::text::XTextRange>(shape, UNO_QUERY), placeholder);
+#pragma GCC diagnostic pop
+    }
+    if (placeholder.isEmpty()) {
+        reader.readShapes(shapes, all);
+        placeholder = all.texts;
+        placeholder.removeIf([](const QString& text) {
+            return QString(text).remove(kFieldMark).trimmed().isEmpty();
+        });
+    }
+    return normalizedText(placeholder.join(QLatin1Char(' ')));
 }
 
 }  // namespace

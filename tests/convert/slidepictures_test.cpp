@@ -11,10 +11,10 @@
 
 #include <functional>
 
-#include "convert/picturepage.h"
-#include "convert/slidepictures.h"
+#include "convert/renderedslides.h"
 #include "support/fakebridge.h"
 #include "support/tempfiles.h"
+#include "verify/picturepage.h"
 
 namespace slate {
 namespace {

@@ -9,9 +9,9 @@
 #include <memory>
 
 #include "common/platform/filesystem.h"
-#include "convert/picturepage.h"
-#include "convert/presentationdigest.h"
 #include "runfixture.h"
+#include "verify/picturepage.h"
+#include "verify/presentationdigest.h"
 
 namespace slate::testing {
 namespace {
@@ -20,7 +20,7 @@ namespace {
 PresentationDigest deck() {
     PresentationDigest d;
     d.slides.resize(3);
-    d.slides[0].texts = {QStringLiteral("Annual report"), QStringLiteral("2026")};
+    d.slides[0].texts = {QStringLiteral("Annual report"), QStringLiteral("Page ") + kFieldMark};
     d.slides[1].texts = {QStringLiteral("Q3 results")};
     d.slides[1].pictures = 3;
     d.slides[1].notes = QStringLiteral("Mention the dip");
@@ -43,6 +43,11 @@ TEST_P(CompareTest, NamesEachDifferenceSlideBySlide) {
     GetParam().result(result);
     const Verdict verdict = compareDigests(deck(), result);
     EXPECT_EQ(verdict.differences, GetParam().differences);
+    // Lines show the first five and how many more.
+    const qsizetype shown = std::min<qsizetype>(GetParam().differences.size(), 5);
+    EXPECT_EQ(verdict.summary(),
+              GetParam().differences.mid(0, shown).join(QStringLiteral("; ")) +
+                  (shown < GetParam().differences.size() ? QStringLiteral("; and 1 more") : ""));
     EXPECT_EQ(verdict.kind,
               GetParam().differences.isEmpty() ? Verdict::Kind::Same : Verdict::Kind::Differs);
 }
@@ -54,6 +59,12 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"TextsInAnotherOrderAreTheSameTexts",
              [](PresentationDigest& d) { d.slides[0].texts.swapItemsAt(0, 1); },
              {}},
+        Case{"FieldShownAsText",
+             [](PresentationDigest& d) { d.slides[0].texts[1] = QStringLiteral("Page 12"); },
+             {}},
+        Case{"TextAroundAFieldChanged",
+             [](PresentationDigest& d) { d.slides[0].texts[1] = QStringLiteral("Slide 12"); },
+             {"slide 1: text \"Page [field]\" became \"Slide 12\""}},
         Case{"NoSlides",
              [](PresentationDigest& d) { d.slides.clear(); },
              {"3 slides, result has 0"}},
@@ -72,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
                  d.slides[2].pictures = 1;
              },
              {"slide 3: 0 pictures, result has 1", "slide 3: 1 of 1 chart missing"}},
-        Case{"AtMostAHandful",
+        Case{"EveryDifferenceKept",
              [](PresentationDigest& d) {
                  for (SlideDigest& s : d.slides) {
                      s.hidden = true;
@@ -81,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
              },
              {"slide 1: hidden, shown in the source", "slide 1: 0 media objects, result has 1",
               "slide 2: hidden, shown in the source", "slide 2: 0 media objects, result has 1",
-              "2 more"}}),
+              "slide 3: hidden, shown in the source", "slide 3: 0 media objects, result has 1"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CompareNotes, MissingFontsAreANoteNotADifference) {

@@ -31,6 +31,44 @@ SlideContent deck() {
     return d;
 }
 
+// A text frame at the foot of a slide.
+QString frame(const QString& paragraph) {
+    return QStringLiteral(
+               "<draw:frame svg:x=\"2cm\" svg:y=\"12cm\" svg:width=\"20cm\" "
+               "svg:height=\"2cm\"><draw:text-box><text:p>%1</text:p></draw:text-box>"
+               "</draw:frame>")
+        .arg(paragraph);
+}
+
+// Sources whose faithful results the export changes in ways no reader would call a loss.
+const QList<std::pair<const char*, std::function<void(SlideContent&)>>> kFaithful{
+    {"frametext",
+     [](SlideContent& d) {
+         d.more = {
+             QStringLiteral("<draw:frame svg:x=\"2cm\" svg:y=\"8cm\" svg:width=\"6cm\" "
+                            "svg:height=\"4cm\"><draw:image><office:binary-data>%PICTURE%"
+                            "</office:binary-data><text:p>Caption</text:p></draw:image>"
+                            "</draw:frame>")};
+     }},
+    {"notesnumbers",
+     [](SlideContent& d) {
+         d.more = {QStringLiteral(
+             "<presentation:notes><draw:frame presentation:class=\"notes\" svg:x=\"2cm\" "
+             "svg:y=\"14cm\" svg:width=\"17cm\" svg:height=\"8cm\"><draw:text-box><text:p>"
+             "Speak slowly</text:p></draw:text-box></draw:frame><draw:frame "
+             "presentation:class=\"page-number\" svg:x=\"15cm\" svg:y=\"26cm\" "
+             "svg:width=\"4cm\" svg:height=\"1cm\"><draw:text-box><text:p><text:page-number>"
+             "1</text:page-number></text:p></draw:text-box></draw:frame></presentation:notes>")};
+     }},
+    {"datefields",
+     [](SlideContent& d) {
+         d.more = {frame(QStringLiteral(
+             "Printed <text:date text:fixed=\"true\">01.02.2020</text:date>, updated "
+             "<text:date text:fixed=\"false\">13.12.2026</text:date> on slide "
+             "<text:page-number>1</text:page-number>"))};
+     }},
+};
+
 struct Planted {
     const char* name;
     // How the deck behind the planted result differs; none: the program's own result stays.
@@ -91,6 +129,11 @@ TEST_F(VerifyOfficeTest, NamesEachPlantedDefectAndFindsFaithfulResultsTheSame) {
                                    ? SlideContent{{QStringLiteral("Other deck")}, false}
                                    : deck();
         makeOdp(bridge(), sources + QStringLiteral("/%1.odp").arg(QLatin1String(p.name)), d);
+    }
+    for (const auto& [name, change] : kFaithful) {
+        SlideContent d = deck();
+        change(d);
+        makeOdp(bridge(), sources + QStringLiteral("/%1.odp").arg(QLatin1String(name)), d);
     }
     // The bundled samples, whose faithful results must not be flagged either.
     const QDir samples(qEnvironmentVariable("SLATE_TEST_BIN_DIR") + QStringLiteral("/Samples"));
@@ -157,10 +200,18 @@ TEST_F(VerifyOfficeTest, NamesEachPlantedDefectAndFindsFaithfulResultsTheSame) {
     QFile page(pictures + QStringLiteral("/index.html"));
     ASSERT_TRUE(page.open(QIODevice::ReadOnly));
     EXPECT_TRUE(QString::fromUtf8(page.readAll()).contains(QStringLiteral("picture.odp")));
-    for (const QString& sample : samples.entryList({QStringLiteral("*.odp")}, QDir::Files)) {
+    QStringList faithful = samples.entryList({QStringLiteral("*.odp")}, QDir::Files);
+    for (const auto& [name, change] : kFaithful)
+        faithful << QLatin1String(name);
+    for (const QString& sample : faithful) {
         const QJsonObject line = lines.value(QFileInfo(sample).completeBaseName());
         EXPECT_EQ(line.value(QStringLiteral("verdict")).toString(), QStringLiteral("same"))
-            << sample.toStdString();
+            << sample.toStdString() << ": "
+            << line.value(QStringLiteral("differences"))
+                   .toVariant()
+                   .toStringList()
+                   .join(u';')
+                   .toStdString();
     }
 }
 
@@ -190,7 +241,7 @@ TEST_F(VerifyOfficeTest, ReaderInsideTheOfficeReadsAsTheConnectionDoes) {
         return digest;
     };
     for (const QString& source : sources) {
-        for (const DigestReading reading : {DigestReading{}, DigestReading{true, true}}) {
+        for (const DigestReading reading : {DigestReading{}, DigestReading{true}}) {
             const PresentationDigest inside = digestOf(bridge(), source, reading);
             EXPECT_FALSE(inside.slides.isEmpty()) << source.toStdString();
             EXPECT_TRUE(inside == digestOf(wire, source, reading)) << source.toStdString();

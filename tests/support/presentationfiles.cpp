@@ -101,6 +101,7 @@ QString slideXml(const SlideContent& deck, int index) {
                    "</office:binary-data></draw:image></draw:frame>\n")
                    .arg(pictureData());
     }
+    xml += QString(deck.more.value(index)).replace(QStringLiteral("%PICTURE%"), pictureData());
     // Notes come last in a page.
     if (!deck.notes.value(index).isEmpty()) {
         xml += QStringLiteral(

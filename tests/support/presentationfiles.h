@@ -22,6 +22,10 @@ struct SlideContent {
     QStringList notes{};
     // Adds an embedded picture to every slide.
     bool withPicture = false;
+    // By slide, where given: more of the page as a flat document writes it, after the rest
+    // (a <presentation:notes> here stands for the notes given above). "%PICTURE%" stands for
+    // the picture that withPicture adds, as base64.
+    QStringList more{};
 
     // Slides reading "Slide 1" to "Slide n".
     static SlideContent numbered(int slides, bool withShape = false);

@@ -1,11 +1,12 @@
 // SPDX-FileCopyrightText: 2026 The Slatemere Converter developers
 // SPDX-License-Identifier: MIT
 
-#include "convert/presentationdigest.h"
+#include "verify/presentationdigest.h"
 
 #include <QDataStream>
 #include <QHash>
 #include <QIODevice>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <vector>
@@ -18,8 +19,9 @@ namespace {
 constexpr int kShownTextLength = 40;
 
 QString shownText(const QString& text) {
+    const QString plain = QString(text).replace(kFieldMark, QStringLiteral("[field]"));
     const QString shown =
-        text.size() > kShownTextLength ? text.left(kShownTextLength - 1) + QChar(0x2026) : text;
+        plain.size() > kShownTextLength ? plain.left(kShownTextLength - 1) + QChar(0x2026) : plain;
     return QLatin1Char('"') + shown + QLatin1Char('"');
 }
 
@@ -27,25 +29,50 @@ QString plural(int count, const QString& one, const QString& many) {
     return QStringLiteral("%1 %2").arg(count).arg(count == 1 ? one : many);
 }
 
-bool sameSlide(const SlideDigest& a, const SlideDigest& b) {
-    return a.hidden == b.hidden && a.texts == b.texts && a.pictures == b.pictures &&
-           a.tables == b.tables && a.charts == b.charts && a.objects == b.objects &&
-           a.media == b.media && a.notes == b.notes;
+// Whether `other` reads as `text` with whatever value in place of each of its fields.
+bool matchesWithFields(const QString& text, const QString& other) {
+    if (!text.contains(kFieldMark))
+        return false;
+    QStringList parts = text.split(kFieldMark);
+    for (QString& part : parts)
+        part = QRegularExpression::escape(part);
+    const QRegularExpression pattern(QRegularExpression::anchoredPattern(parts.join(".*?")),
+                                     QRegularExpression::DotMatchesEverythingOption);
+    return pattern.match(other).hasMatch();
 }
 
-// Texts of `from` that `other` lacks, counting repeats, in `from`'s order.
-QStringList lacking(const QStringList& from, const QStringList& other) {
-    QHash<QString, int> left;
-    for (const QString& text : other)
-        ++left[text];
-    QStringList missing;
+// The texts of `from` that `other` lacks, counting repeats, in `from`'s order; `rest` gets
+// those of `other` that `from` lacks. A text with fields takes what is left that matches it.
+void unmatched(const QStringList& from, const QStringList& other, QStringList& missing,
+               QStringList& rest) {
+    rest = other;
+    QStringList unsure;
     for (const QString& text : from) {
-        if (left.value(text) > 0)
-            --left[text];
-        else
-            missing << text;
+        if (!rest.removeOne(text))
+            unsure << text;
     }
-    return missing;
+    for (const QString& text : unsure) {
+        const auto found = std::find_if(rest.begin(), rest.end(), [&](const QString& r) {
+            return matchesWithFields(text, r) || matchesWithFields(r, text);
+        });
+        if (found == rest.end())
+            missing << text;
+        else
+            rest.erase(found);
+    }
+}
+
+bool sameTexts(const QStringList& a, const QStringList& b) {
+    QStringList missing;
+    QStringList added;
+    unmatched(a, b, missing, added);
+    return missing.isEmpty() && added.isEmpty();
+}
+
+bool sameSlide(const SlideDigest& a, const SlideDigest& b) {
+    return a.hidden == b.hidden && a.pictures == b.pictures && a.tables == b.tables &&
+           a.charts == b.charts && a.objects == b.objects && a.media == b.media &&
+           sameTexts(a.texts, b.texts) && sameTexts({a.notes}, {b.notes});
 }
 
 void compareCount(int source, int result, const QString& one, const QString& many,
@@ -67,8 +94,9 @@ void compareSlide(int number, const SlideDigest& s, const SlideDigest& r, QStrin
     if (s.hidden != r.hidden)
         out << where + (s.hidden ? QStringLiteral("shown, hidden in the source")
                                  : QStringLiteral("hidden, shown in the source"));
-    const QStringList missing = lacking(s.texts, r.texts);
-    const QStringList added = lacking(r.texts, s.texts);
+    QStringList missing;
+    QStringList added;
+    unmatched(s.texts, r.texts, missing, added);
     if (missing.size() == 1 && added.size() == 1) {
         out << where + QStringLiteral("text %1 became %2")
                            .arg(shownText(missing.first()), shownText(added.first()));
@@ -86,7 +114,7 @@ void compareSlide(int number, const SlideDigest& s, const SlideDigest& r, QStrin
                  QStringLiteral("embedded objects"), where, out);
     compareCount(s.media, r.media, QStringLiteral("media object"), QStringLiteral("media objects"),
                  where, out);
-    if (s.notes != r.notes) {
+    if (!sameTexts({s.notes}, {r.notes})) {
         out << where + (r.notes.isEmpty()   ? QStringLiteral("notes missing")
                         : s.notes.isEmpty() ? QStringLiteral("notes added")
                                             : QStringLiteral("notes differ"));
@@ -180,7 +208,10 @@ QString Verdict::name() const {
 }
 
 QString Verdict::summary() const {
-    return differences.join(QStringLiteral("; "));
+    if (differences.size() <= kShownDifferences)
+        return differences.join(QStringLiteral("; "));
+    return differences.mid(0, kShownDifferences).join(QStringLiteral("; ")) +
+           QStringLiteral("; and %1 more").arg(differences.size() - kShownDifferences);
 }
 
 QString normalizedText(const QString& text) {
@@ -203,29 +234,12 @@ Verdict compareDigests(const PresentationDigest& source, const PresentationDiges
     }
     Verdict verdict;
     verdict.kind = out.isEmpty() ? Verdict::Kind::Same : Verdict::Kind::Differs;
-    if (out.size() > kMostDifferences) {
-        const qsizetype more = out.size() - (kMostDifferences - 1);
-        out = out.mid(0, kMostDifferences - 1);
-        out << QStringLiteral("%1 more").arg(more);
-    }
     verdict.differences = out;
     if (!source.missingFonts.isEmpty()) {
         verdict.note = QStringLiteral("fonts not on this machine, shown with others: ") +
                        source.missingFonts.join(QStringLiteral(", "));
     }
     return verdict;
-}
-
-bool textsDiffer(const PresentationDigest& source, const PresentationDigest& result) {
-    const qsizetype common = std::min(source.slides.size(), result.slides.size());
-    for (qsizetype i = 0; i < common; ++i) {
-        const SlideDigest& s = source.slides.at(i);
-        const SlideDigest& r = result.slides.at(i);
-        if (s.notes != r.notes || !lacking(s.texts, r.texts).isEmpty() ||
-            !lacking(r.texts, s.texts).isEmpty())
-            return true;
-    }
-    return false;
 }
 
 Verdict unreadableVerdict() {
