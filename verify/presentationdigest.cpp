@@ -72,7 +72,8 @@ bool sameTexts(const QStringList& a, const QStringList& b) {
 bool sameSlide(const SlideDigest& a, const SlideDigest& b) {
     return a.hidden == b.hidden && a.pictures == b.pictures && a.tables == b.tables &&
            a.charts == b.charts && a.objects == b.objects && a.media == b.media &&
-           sameTexts(a.texts, b.texts) && sameTexts({a.notes}, {b.notes});
+           a.shapes == b.shapes && a.offSlide == b.offSlide && sameTexts(a.texts, b.texts) &&
+           sameTexts({a.notes}, {b.notes});
 }
 
 void compareCount(int source, int result, const QString& one, const QString& many,
@@ -114,6 +115,15 @@ void compareSlide(int number, const SlideDigest& s, const SlideDigest& r, QStrin
                  QStringLiteral("embedded objects"), where, out);
     compareCount(s.media, r.media, QStringLiteral("media object"), QStringLiteral("media objects"),
                  where, out);
+    compareCount(s.shapes, r.shapes, QStringLiteral("drawing shape"),
+                 QStringLiteral("drawing shapes"), where, out);
+    if (r.offSlide > s.offSlide) {
+        const int moved = r.offSlide - s.offSlide;
+        out << where + (moved == 1 ? QStringLiteral("a shape moved off the slide")
+                                   : QStringLiteral("%1 shapes moved off the slide").arg(moved));
+    } else if (r.offSlide < s.offSlide) {
+        out << where + QStringLiteral("a shape off the slide in the source is on it");
+    }
     if (!sameTexts({s.notes}, {r.notes})) {
         out << where + (r.notes.isEmpty()   ? QStringLiteral("notes missing")
                         : s.notes.isEmpty() ? QStringLiteral("notes added")
@@ -168,6 +178,38 @@ QString numberRanges(const std::vector<bool>& matched) {
         return {};
     return (count == 1 ? QStringLiteral("slide ") : QStringLiteral("slides ")) +
            ranges.join(QStringLiteral(", "));
+}
+
+// The source's slides (counted from 1) that the result has in another place, when every
+// slide that differs where it stands is found unchanged elsewhere; empty otherwise.
+QList<int> reorderedSlides(const QList<SlideDigest>& s, const QList<SlideDigest>& r) {
+    const qsizetype n = s.size();
+    std::vector<bool> taken(n, false);
+    for (qsizetype i = 0; i < n; ++i)
+        taken[i] = sameSlide(s.at(i), r.at(i));
+    QList<int> moved;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (sameSlide(s.at(i), r.at(i)))
+            continue;
+        qsizetype j = 0;
+        while (j < n && (taken[j] || !sameSlide(s.at(i), r.at(j))))
+            ++j;
+        if (j == n)
+            return {};
+        taken[j] = true;
+        moved << int(i + 1);
+    }
+    return moved;
+}
+
+// "2 and 3", "2, 3 and 5".
+QString numberList(const QList<int>& numbers) {
+    QStringList shown;
+    for (const int number : numbers)
+        shown << QString::number(number);
+    const QString last = shown.takeLast();
+    return shown.isEmpty() ? last
+                           : shown.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
 }
 
 void compareSlideSets(const QList<SlideDigest>& s, const QList<SlideDigest>& r, QStringList& out) {
@@ -228,6 +270,9 @@ Verdict compareDigests(const PresentationDigest& source, const PresentationDiges
                                       QStringLiteral("slide"), QStringLiteral("slides"))));
     } else if (source.slides.size() != result.slides.size()) {
         compareSlideSets(source.slides, result.slides, out);
+    } else if (const QList<int> moved = reorderedSlides(source.slides, result.slides);
+               !moved.isEmpty()) {
+        out << QStringLiteral("slides %1 in another order").arg(numberList(moved));
     } else {
         for (qsizetype i = 0; i < source.slides.size(); ++i)
             compareSlide(static_cast<int>(i + 1), source.slides.at(i), result.slides.at(i), out);
@@ -253,7 +298,7 @@ namespace {
 
 // Changes whenever the layout below does: the reader and the program come from one build, but
 // an older reader may still sit in an office's process.
-constexpr quint32 kDigestFormat = 0x534c4401;
+constexpr quint32 kDigestFormat = 0x534c4402;
 
 }  // namespace
 
@@ -263,7 +308,8 @@ QByteArray digestToBytes(const PresentationDigest& digest) {
     out << kDigestFormat << qint32(digest.slides.size());
     for (const SlideDigest& slide : digest.slides) {
         out << slide.hidden << slide.texts << qint32(slide.pictures) << qint32(slide.tables)
-            << qint32(slide.charts) << qint32(slide.objects) << qint32(slide.media) << slide.notes;
+            << qint32(slide.charts) << qint32(slide.objects) << qint32(slide.media)
+            << qint32(slide.shapes) << qint32(slide.offSlide) << slide.notes;
     }
     out << digest.missingFonts;
     return bytes;
@@ -279,9 +325,12 @@ std::optional<PresentationDigest> digestFromBytes(const QByteArray& bytes) {
     PresentationDigest digest;
     for (qint32 i = 0; i < slides && in.status() == QDataStream::Ok; ++i) {
         SlideDigest slide;
-        qint32 pictures = 0, tables = 0, charts = 0, objects = 0, media = 0;
+        qint32 pictures = 0, tables = 0, charts = 0, objects = 0, media = 0, shapes = 0,
+               offSlide = 0;
         in >> slide.hidden >> slide.texts >> pictures >> tables >> charts >> objects >> media >>
-            slide.notes;
+            shapes >> offSlide >> slide.notes;
+        slide.shapes = shapes;
+        slide.offSlide = offSlide;
         slide.pictures = pictures;
         slide.tables = tables;
         slide.charts = charts;

@@ -24,7 +24,9 @@ struct SlideDigest {
     int charts = 0;
     int objects = 0;  // other embedded objects
     int media = 0;
-    QString notes;  // the speaker notes' text, white space collapsed
+    int shapes = 0;    // drawing shapes without text or picture: lines, arrows, boxes
+    int offSlide = 0;  // shapes wholly outside the slide
+    QString notes;     // the speaker notes' text, white space collapsed
 
     bool operator==(const SlideDigest&) const = default;
 };

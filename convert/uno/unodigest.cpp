@@ -13,6 +13,7 @@
 #include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/drawing/FillStyle.hpp>
 #include <com/sun/star/drawing/XDrawPagesSupplier.hpp>
+#include <com/sun/star/drawing/XShape.hpp>
 #include <com/sun/star/drawing/XShapeDescriptor.hpp>
 #include <com/sun/star/lang/XMultiComponentFactory.hpp>
 #include <com/sun/star/lang/XServiceInfo.hpp>
@@ -112,6 +113,8 @@ class Reader {
         const ShapeKind kind = kindOf(type);
         if (kind == ShapeKind::Skipped)
             return;
+        if (kind != ShapeKind::Group && offPage(shape))
+            ++slide.offSlide;
         // An empty placeholder only shows its prompt while editing. One with text is known
         // by its empty text, without asking.
         if (kind != ShapeKind::Text && kind != ShapeKind::Group &&
@@ -128,7 +131,8 @@ class Reader {
                 return;
             case ShapeKind::Picture:
                 ++slide.pictures;
-                break;
+                addText(Reference<css::text::XTextRange>(shape, UNO_QUERY), slide.texts);
+                return;
             case ShapeKind::Table:
                 ++slide.tables;
                 readTable(shape, slide);
@@ -145,11 +149,32 @@ class Reader {
                 ++slide.media;
                 return;
             default:
-                if (filledWithPicture(shape))
-                    ++slide.pictures;
-                break;
+                readDrawing(shape, type, slide);
+                return;
         }
-        addText(Reference<css::text::XTextRange>(shape, UNO_QUERY), slide.texts);
+    }
+
+    // A text shape or a drawing shape; one with neither text nor a picture counts as a shape,
+    // and only when it is not a placeholder, which is empty until someone types in it.
+    void readDrawing(const Reference<css::drawing::XShapeDescriptor>& shape, const QString& type,
+                     SlideDigest& slide) {
+        const bool picture = filledWithPicture(shape);
+        if (picture)
+            ++slide.pictures;
+        const bool text = addText(Reference<css::text::XTextRange>(shape, UNO_QUERY), slide.texts);
+        if (!picture && !text && type.startsWith(QLatin1String("com.sun.star.drawing.")))
+            ++slide.shapes;
+    }
+
+    // Whether the shape lies wholly outside the slide, where no one sees it in a show.
+    bool offPage(const Reference<css::drawing::XShapeDescriptor>& descriptor) const {
+        const Reference<css::drawing::XShape> shape(descriptor, UNO_QUERY);
+        if (!shape.is() || pageWidth_ <= 0 || pageHeight_ <= 0)
+            return false;
+        const css::awt::Point at = shape->getPosition();
+        const css::awt::Size size = shape->getSize();
+        return at.X >= pageWidth_ || at.Y >= pageHeight_ || at.X + size.Width <= 0 ||
+               at.Y + size.Height <= 0;
     }
 
     // A picture frame that carries text comes back from a PowerPoint 97 file as a shape whose
@@ -174,20 +199,30 @@ class Reader {
         const sal_Int32 columns = table->getColumnCount();
         for (sal_Int32 row = 0; row < rows; ++row) {
             for (sal_Int32 column = 0; column < columns; ++column) {
+                // In place: two cells that swap texts differ.
                 addText(Reference<css::text::XTextRange>(table->getCellByPosition(column, row),
                                                          UNO_QUERY),
-                        slide.texts);
+                        slide.texts,
+                        QStringLiteral("row %1, column %2: ").arg(row + 1).arg(column + 1));
             }
         }
     }
 
   public:
+    // The size of the slide about to be read, in the shapes' units.
+    void setPage(sal_Int32 width, sal_Int32 height) {
+        pageWidth_ = width;
+        pageHeight_ = height;
+    }
+
     // The text of one shape or cell, run by run, with a mark for each field whose value
-    // changes by itself: they are known by their kind, never by what they show.
-    void addText(const Reference<css::text::XTextRange>& text, QStringList& texts) {
+    // changes by itself: they are known by their kind, never by what they show. `prefix`
+    // goes before it. False for a shape without text.
+    bool addText(const Reference<css::text::XTextRange>& text, QStringList& texts,
+                 const QString& prefix = {}) {
         const Reference<css::container::XEnumerationAccess> paragraphsAccess(text, UNO_QUERY);
         if (!paragraphsAccess.is() || text->getString().isEmpty())
-            return;
+            return false;
         QString all;
         const Reference<css::container::XEnumeration> paragraphs =
             paragraphsAccess->createEnumeration();
@@ -204,7 +239,8 @@ class Reader {
         }
         const QString normalized = normalizedText(all);
         if (!normalized.isEmpty())
-            texts << normalized;
+            texts << prefix + normalized;
+        return !normalized.isEmpty();
     }
 
   private:
@@ -264,6 +300,8 @@ class Reader {
 
     QSet<QString>& fonts_;
     const DigestReading reading_;
+    sal_Int32 pageWidth_ = 0;
+    sal_Int32 pageHeight_ = 0;
 };
 
 // The speaker notes: the text of the notes page's notes placeholder. A page without one (the
@@ -317,8 +355,14 @@ PresentationDigest describeDocument(const Reference<css::uno::XInterface>& docum
         SlideDigest slide;
         const Reference<css::beans::XPropertySet> properties(page, UNO_QUERY);
         bool visible = true;
-        if (properties.is())
+        sal_Int32 width = 0;
+        sal_Int32 height = 0;
+        if (properties.is()) {
             properties->getPropertyValue("Visible") >>= visible;
+            properties->getPropertyValue("Width") >>= width;
+            properties->getPropertyValue("Height") >>= height;
+        }
+        reader.setPage(width, height);
         slide.hidden = !visible;
         reader.readShapes(Reference<css::container::XIndexAccess>(page, UNO_QUERY), slide);
         slide.notes = notesOf(page, reader);

@@ -24,6 +24,7 @@ PresentationDigest deck() {
     d.slides[1].texts = {QStringLiteral("Q3 results")};
     d.slides[1].pictures = 3;
     d.slides[1].notes = QStringLiteral("Mention the dip");
+    d.slides[1].shapes = 1;
     d.slides[2].tables = 1;
     d.slides[2].charts = 1;
     d.slides[2].texts = {QStringLiteral("North"), QStringLiteral("12")};
@@ -65,6 +66,15 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"TextAroundAFieldChanged",
              [](PresentationDigest& d) { d.slides[0].texts[1] = QStringLiteral("Slide 12"); },
              {"slide 1: text \"Page [field]\" became \"Slide 12\""}},
+        Case{"SlidesInAnotherOrder",
+             [](PresentationDigest& d) { d.slides.swapItemsAt(1, 2); },
+             {"slides 2 and 3 in another order"}},
+        Case{"ShapeDeletedAndAnotherMovedOffTheSlide",
+             [](PresentationDigest& d) {
+                 d.slides[1].shapes = 0;
+                 d.slides[2].offSlide = 1;
+             },
+             {"slide 2: 1 of 1 drawing shape missing", "slide 3: a shape moved off the slide"}},
         Case{"NoSlides",
              [](PresentationDigest& d) { d.slides.clear(); },
              {"3 slides, result has 0"}},
@@ -108,6 +118,7 @@ TEST(CompareNotes, MissingFontsAreANoteNotADifference) {
 TEST(DigestBytes, RoundTripAndRefuseWhatIsNoDigest) {
     PresentationDigest source = deck();
     source.slides[2].hidden = true;
+    source.slides[2].offSlide = 2;
     source.missingFonts = {QStringLiteral("Futura")};
     const QByteArray bytes = digestToBytes(source);
     EXPECT_EQ(digestFromBytes(bytes), source);

@@ -22,13 +22,36 @@ QString program() {
     return qEnvironmentVariable("SLATE_TEST_BIN_DIR") + QStringLiteral("/slatemere-converter");
 }
 
-// Three slides, the second with a picture and notes.
+// The third slide's table and a box at `boxX` cm.
+QString tableAndBox(const char* first, const char* second, int boxX = 20) {
+    return QStringLiteral(
+               "<draw:frame svg:x=\"14cm\" svg:y=\"2cm\" svg:width=\"8cm\" "
+               "svg:height=\"2cm\"><table:table><table:table-column "
+               "table:number-columns-repeated=\"2\"/><table:table-row><table:table-cell><text:p>"
+               "%1</text:p></table:table-cell><table:table-cell><text:p>%2</text:p>"
+               "</table:table-cell></table:table-row></table:table></draw:frame>"
+               "<draw:rect svg:x=\"%3cm\" svg:y=\"10cm\" svg:width=\"3cm\" svg:height=\"2cm\"/>")
+        .arg(QLatin1String(first), QLatin1String(second))
+        .arg(boxX);
+}
+
+// Three slides, each with a box, the second with a picture and notes, the third with a table
+// and another box.
 SlideContent deck() {
     SlideContent d{
         {QStringLiteral("Opening"), QStringLiteral("Q3 results"), QStringLiteral("Closing")}, true};
     d.pictures = {0, 1, 0};
     d.notes = {QString(), QStringLiteral("Mention the dip"), QString()};
+    d.more = {QString(), QString(), tableAndBox("North", "12")};
     return d;
+}
+
+// Slides 2 and 3 trade places, with all they hold.
+void swapLastTwo(SlideContent& d) {
+    d.slideTexts.swapItemsAt(1, 2);
+    d.pictures.swapItemsAt(1, 2);
+    d.notes.swapItemsAt(1, 2);
+    d.more.swapItemsAt(1, 2);
 }
 
 // A text frame at the foot of a slide.
@@ -113,6 +136,13 @@ TEST_F(VerifyOfficeTest, NamesEachPlantedDefectAndFindsFaithfulResultsTheSame) {
         {"picture", [](SlideContent& d) { d.pictures = {}; }, "differs",
          "slide 2: 1 of 1 picture missing", "slide 2: pictures differ"},
         {"notes", [](SlideContent& d) { d.notes = {}; }, "differs", "slide 2: notes missing"},
+        {"reordered", swapLastTwo, "differs", "slides 2 and 3 in another order"},
+        {"cells", [](SlideContent& d) { d.more[2] = tableAndBox("12", "North"); }, "differs",
+         "slide 3: text \"row 1, column 1: North\" missing"},
+        {"boxgone", [](SlideContent& d) { d.withShape = false; }, "differs",
+         "slide 1: 1 of 1 drawing shape missing"},
+        {"offslide", [](SlideContent& d) { d.more[2] = tableAndBox("North", "12", 40); }, "differs",
+         "slide 3: a shape moved off the slide"},
         {"swappedA", {}, "differs", "3 slides, result has 1"},
         {"swappedB", {}, "differs", "1 slide, result has 3"},
         {"truncated", {}, "unreadable", "cannot open"},
