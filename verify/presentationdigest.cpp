@@ -3,6 +3,8 @@
 
 #include "verify/presentationdigest.h"
 
+#include "verify/textmatching.h"
+
 #include <QDataStream>
 #include <QHash>
 #include <QIODevice>
@@ -29,51 +31,38 @@ QString plural(int count, const QString& one, const QString& many) {
     return QStringLiteral("%1 %2").arg(count).arg(count == 1 ? one : many);
 }
 
-// Whether `other` reads as `text` with whatever value in place of each of its fields.
-bool matchesWithFields(const QString& text, const QString& other) {
-    if (!text.contains(kFieldMark))
-        return false;
-    QStringList parts = text.split(kFieldMark);
-    for (QString& part : parts)
-        part = QRegularExpression::escape(part);
-    const QRegularExpression pattern(QRegularExpression::anchoredPattern(parts.join(".*?")),
-                                     QRegularExpression::DotMatchesEverythingOption);
-    return pattern.match(other).hasMatch();
-}
-
-// The texts of `from` that `other` lacks, counting repeats, in `from`'s order; `rest` gets
-// those of `other` that `from` lacks. A text with fields takes what is left that matches it.
-void unmatched(const QStringList& from, const QStringList& other, QStringList& missing,
-               QStringList& rest) {
-    rest = other;
-    QStringList unsure;
-    for (const QString& text : from) {
-        if (!rest.removeOne(text))
-            unsure << text;
-    }
-    for (const QString& text : unsure) {
-        const auto found = std::find_if(rest.begin(), rest.end(), [&](const QString& r) {
-            return matchesWithFields(text, r) || matchesWithFields(r, text);
+// Texts found alike on both sides whose look changed, each named once.
+void compareLooks(const SlideDigest& s, const SlideDigest& r, const QString& where,
+                  QStringList& out) {
+    QList<qsizetype> left;
+    for (qsizetype j = 0; j < r.texts.size(); ++j)
+        left << j;
+    QList<std::pair<qsizetype, qsizetype>> changed;
+    for (qsizetype i = 0; i < s.texts.size(); ++i) {
+        const auto alike = [&](qsizetype j) { return r.texts.at(j) == s.texts.at(i); };
+        auto same = std::find_if(left.begin(), left.end(), [&](qsizetype j) {
+            return alike(j) && r.looks.value(j) == s.looks.value(i);
         });
-        if (found == rest.end())
-            missing << text;
-        else
-            rest.erase(found);
+        if (same == left.end())
+            same = std::find_if(left.begin(), left.end(), alike);
+        if (same == left.end())
+            continue;
+        if (r.looks.value(*same) != s.looks.value(i))
+            changed << std::pair{i, *same};
+        left.erase(same);
     }
-}
-
-bool sameTexts(const QStringList& a, const QStringList& b) {
-    QStringList missing;
-    QStringList added;
-    unmatched(a, b, missing, added);
-    return missing.isEmpty() && added.isEmpty();
+    for (const auto& [i, j] : changed) {
+        out << where + QStringLiteral("text %1 looks otherwise: %2, was %3")
+                           .arg(shownText(s.texts.at(i)), r.looks.value(j), s.looks.value(i));
+    }
 }
 
 bool sameSlide(const SlideDigest& a, const SlideDigest& b) {
     return a.hidden == b.hidden && a.pictures == b.pictures && a.tables == b.tables &&
            a.charts == b.charts && a.objects == b.objects && a.media == b.media &&
-           a.shapes == b.shapes && a.offSlide == b.offSlide && sameTexts(a.texts, b.texts) &&
-           sameTexts({a.notes}, {b.notes});
+           a.shapes == b.shapes && a.offSlide == b.offSlide &&
+           (a.looks == b.looks || sortedLooks(a.looks) == sortedLooks(b.looks)) &&
+           sameTexts(a.texts, b.texts) && sameTexts({a.notes}, {b.notes});
 }
 
 void compareCount(int source, int result, const QString& one, const QString& many,
@@ -98,6 +87,7 @@ void compareSlide(int number, const SlideDigest& s, const SlideDigest& r, QStrin
     QStringList missing;
     QStringList added;
     unmatched(s.texts, r.texts, missing, added);
+    compareLooks(s, r, where, out);
     if (missing.size() == 1 && added.size() == 1) {
         out << where + QStringLiteral("text %1 became %2")
                            .arg(shownText(missing.first()), shownText(added.first()));
@@ -260,7 +250,10 @@ QString normalizedText(const QString& text) {
     return text.simplified();
 }
 
-Verdict compareDigests(const PresentationDigest& source, const PresentationDigest& result) {
+Verdict compareDigests(const PresentationDigest& givenSource,
+                       const PresentationDigest& givenResult) {
+    const PresentationDigest source = withSameFontNames(givenSource);
+    const PresentationDigest result = withSameFontNames(givenResult);
     QStringList out;
     if (result.slides.isEmpty()) {
         out << (source.slides.isEmpty()
@@ -292,56 +285,6 @@ Verdict unreadableVerdict() {
     verdict.kind = Verdict::Kind::Unreadable;
     verdict.differences << QStringLiteral("the office cannot open the result");
     return verdict;
-}
-
-namespace {
-
-// Changes whenever the layout below does: the reader and the program come from one build, but
-// an older reader may still sit in an office's process.
-constexpr quint32 kDigestFormat = 0x534c4402;
-
-}  // namespace
-
-QByteArray digestToBytes(const PresentationDigest& digest) {
-    QByteArray bytes;
-    QDataStream out(&bytes, QIODevice::WriteOnly);
-    out << kDigestFormat << qint32(digest.slides.size());
-    for (const SlideDigest& slide : digest.slides) {
-        out << slide.hidden << slide.texts << qint32(slide.pictures) << qint32(slide.tables)
-            << qint32(slide.charts) << qint32(slide.objects) << qint32(slide.media)
-            << qint32(slide.shapes) << qint32(slide.offSlide) << slide.notes;
-    }
-    out << digest.missingFonts;
-    return bytes;
-}
-
-std::optional<PresentationDigest> digestFromBytes(const QByteArray& bytes) {
-    QDataStream in(bytes);
-    quint32 format = 0;
-    qint32 slides = 0;
-    in >> format >> slides;
-    if (format != kDigestFormat || slides < 0 || in.status() != QDataStream::Ok)
-        return std::nullopt;
-    PresentationDigest digest;
-    for (qint32 i = 0; i < slides && in.status() == QDataStream::Ok; ++i) {
-        SlideDigest slide;
-        qint32 pictures = 0, tables = 0, charts = 0, objects = 0, media = 0, shapes = 0,
-               offSlide = 0;
-        in >> slide.hidden >> slide.texts >> pictures >> tables >> charts >> objects >> media >>
-            shapes >> offSlide >> slide.notes;
-        slide.shapes = shapes;
-        slide.offSlide = offSlide;
-        slide.pictures = pictures;
-        slide.tables = tables;
-        slide.charts = charts;
-        slide.objects = objects;
-        slide.media = media;
-        digest.slides << slide;
-    }
-    in >> digest.missingFonts;
-    if (in.status() != QDataStream::Ok || !in.atEnd())
-        return std::nullopt;
-    return digest;
 }
 
 }  // namespace slate

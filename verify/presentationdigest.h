@@ -19,6 +19,9 @@ struct SlideDigest {
     // and placeholders included), white space collapsed; fields whose value changes by
     // itself (date, time, slide number) each one kFieldMark.
     QStringList texts;
+    // How each of those texts looks, at the same index: its runs' font family, size, weight,
+    // slant, underline and colour, "Liberation Sans 18pt bold #000000 / ...".
+    QStringList looks;
     int pictures = 0;
     int tables = 0;
     int charts = 0;

@@ -4,6 +4,7 @@
 #include "convert/uno/unodigest.h"
 
 #include <com/sun/star/awt/FontDescriptor.hpp>
+#include <com/sun/star/awt/FontSlant.hpp>
 #include <com/sun/star/awt/XDevice.hpp>
 #include <com/sun/star/awt/XToolkit.hpp>
 #include <com/sun/star/beans/XMultiPropertySet.hpp>
@@ -131,7 +132,8 @@ class Reader {
                 return;
             case ShapeKind::Picture:
                 ++slide.pictures;
-                addText(Reference<css::text::XTextRange>(shape, UNO_QUERY), slide.texts);
+                addText(Reference<css::text::XTextRange>(shape, UNO_QUERY), slide.texts,
+                        &slide.looks);
                 return;
             case ShapeKind::Table:
                 ++slide.tables;
@@ -161,7 +163,8 @@ class Reader {
         const bool picture = filledWithPicture(shape);
         if (picture)
             ++slide.pictures;
-        const bool text = addText(Reference<css::text::XTextRange>(shape, UNO_QUERY), slide.texts);
+        const bool text =
+            addText(Reference<css::text::XTextRange>(shape, UNO_QUERY), slide.texts, &slide.looks);
         if (!picture && !text && type.startsWith(QLatin1String("com.sun.star.drawing.")))
             ++slide.shapes;
     }
@@ -202,7 +205,7 @@ class Reader {
                 // In place: two cells that swap texts differ.
                 addText(Reference<css::text::XTextRange>(table->getCellByPosition(column, row),
                                                          UNO_QUERY),
-                        slide.texts,
+                        slide.texts, &slide.looks,
                         QStringLiteral("row %1, column %2: ").arg(row + 1).arg(column + 1));
             }
         }
@@ -218,11 +221,13 @@ class Reader {
     // The text of one shape or cell, run by run, with a mark for each field whose value
     // changes by itself: they are known by their kind, never by what they show. `prefix`
     // goes before it. False for a shape without text.
+    // Its look goes to `looks`, where given.
     bool addText(const Reference<css::text::XTextRange>& text, QStringList& texts,
-                 const QString& prefix = {}) {
+                 QStringList* looks = nullptr, const QString& prefix = {}) {
         const Reference<css::container::XEnumerationAccess> paragraphsAccess(text, UNO_QUERY);
         if (!paragraphsAccess.is() || text->getString().isEmpty())
             return false;
+        runLooks_.clear();
         QString all;
         const Reference<css::container::XEnumeration> paragraphs =
             paragraphsAccess->createEnumeration();
@@ -238,9 +243,12 @@ class Reader {
             all += QLatin1Char('\n');
         }
         const QString normalized = normalizedText(all);
-        if (!normalized.isEmpty())
-            texts << prefix + normalized;
-        return !normalized.isEmpty();
+        if (normalized.isEmpty())
+            return false;
+        texts << prefix + normalized;
+        if (looks)
+            *looks << runLooks_.join(QStringLiteral(" / "));
+        return true;
     }
 
   private:
@@ -249,14 +257,16 @@ class Reader {
         const Reference<css::beans::XMultiPropertySet> properties(element, UNO_QUERY);
         if (!portion.is())
             return;
+        const QString shown = toQString(portion->getString());
         if (properties.is()) {
-            css::uno::Sequence<rtl::OUString> names(2);
-            names.getArray()[0] = "TextPortionType";
-            names.getArray()[1] = "CharFontName";
+            static const rtl::OUString kNames[] = {
+                "TextPortionType", "CharFontName",  "CharHeight", "CharWeight",
+                "CharPosture",     "CharUnderline", "CharColor"};
+            const css::uno::Sequence<rtl::OUString> names(kNames, std::size(kNames));
             const css::uno::Sequence<css::uno::Any> values = properties->getPropertyValues(names);
             rtl::OUString portionType;
             rtl::OUString font;
-            if (values.getLength() == 2) {
+            if (values.getLength() == names.getLength()) {
                 values[0] >>= portionType;
                 values[1] >>= font;
             }
@@ -266,8 +276,43 @@ class Reader {
             }
             if (reading_.fonts)
                 addFont(font);
+            if (!shown.trimmed().isEmpty() && values.getLength() == names.getLength())
+                addLook(lookOf(values));
         }
-        all += toQString(portion->getString());
+        all += shown;
+    }
+
+    // How a run of text looks: "Liberation Sans 18pt bold italic underlined #c9211e". Sizes in
+    // whole points and automatic colour as black, as a PowerPoint 97 file holds them.
+    static QString lookOf(const css::uno::Sequence<css::uno::Any>& values) {
+        rtl::OUString font;
+        float height = 0;
+        float weight = 0;
+        css::awt::FontSlant slant = css::awt::FontSlant_NONE;
+        sal_Int16 underline = 0;
+        sal_Int32 colour = -1;
+        values[1] >>= font;
+        values[2] >>= height;
+        values[3] >>= weight;
+        values[4] >>= slant;
+        values[5] >>= underline;
+        values[6] >>= colour;
+        QString look = toQString(font).section(QLatin1Char(';'), 0, 0).trimmed() +
+                       QStringLiteral(" %1pt").arg(qRound(height));
+        if (weight > 100)
+            look += QStringLiteral(" bold");
+        if (slant != css::awt::FontSlant_NONE)
+            look += QStringLiteral(" italic");
+        if (underline != 0)
+            look += QStringLiteral(" underlined");
+        const quint32 rgb = colour < 0 ? 0 : quint32(colour) & 0xffffff;
+        return look + QStringLiteral(" #%1").arg(rgb, 6, 16, QLatin1Char('0'));
+    }
+
+    // Runs that look alike in a row count once.
+    void addLook(const QString& look) {
+        if (runLooks_.isEmpty() || runLooks_.constLast() != look)
+            runLooks_ << look;
     }
 
     // Whether a run's field shows a value of its own making: a date, a time, a slide number or
@@ -300,6 +345,7 @@ class Reader {
 
     QSet<QString>& fonts_;
     const DigestReading reading_;
+    QStringList runLooks_;  // of the text being read
     sal_Int32 pageWidth_ = 0;
     sal_Int32 pageHeight_ = 0;
 };

@@ -22,6 +22,7 @@ PresentationDigest deck() {
     d.slides.resize(3);
     d.slides[0].texts = {QStringLiteral("Annual report"), QStringLiteral("Page ") + kFieldMark};
     d.slides[1].texts = {QStringLiteral("Q3 results")};
+    d.slides[1].looks = {QStringLiteral("Liberation Sans 18pt #000000")};
     d.slides[1].pictures = 3;
     d.slides[1].notes = QStringLiteral("Mention the dip");
     d.slides[1].shapes = 1;
@@ -75,6 +76,23 @@ INSTANTIATE_TEST_SUITE_P(
                  d.slides[2].offSlide = 1;
              },
              {"slide 2: 1 of 1 drawing shape missing", "slide 3: a shape moved off the slide"}},
+        Case{"TextColouredOtherwise",
+             [](PresentationDigest& d) {
+                 d.slides[1].looks[0] = QStringLiteral("Liberation Sans 18pt #ffffff");
+             },
+             {"slide 2: text \"Q3 results\" looks otherwise: Arial 18pt #ffffff, was "
+              "Arial 18pt #000000"}},
+        Case{"FontNamedAsItsMetricEqual",
+             [](PresentationDigest& d) {
+                 d.slides[1].looks[0] = QStringLiteral("Arial 18pt #000000");
+             },
+             {}},
+        Case{"FontChanged",
+             [](PresentationDigest& d) {
+                 d.slides[1].looks[0] = QStringLiteral("DejaVu Serif 18pt #000000");
+             },
+             {"slide 2: text \"Q3 results\" looks otherwise: DejaVu Serif 18pt #000000, was "
+              "Arial 18pt #000000"}},
         Case{"NoSlides",
              [](PresentationDigest& d) { d.slides.clear(); },
              {"3 slides, result has 0"}},

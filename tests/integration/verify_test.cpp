@@ -22,6 +22,23 @@ QString program() {
     return qEnvironmentVariable("SLATE_TEST_BIN_DIR") + QStringLiteral("/slatemere-converter");
 }
 
+// A text frame at the foot of a slide.
+QString frame(const QString& paragraph) {
+    return QStringLiteral(
+               "<draw:frame svg:x=\"2cm\" svg:y=\"12cm\" svg:width=\"20cm\" "
+               "svg:height=\"2cm\"><draw:text-box><text:p>%1</text:p></draw:text-box>"
+               "</draw:frame>")
+        .arg(paragraph);
+}
+
+// How the word "up" on slide 2 looks.
+QString spanStyle(const char* colour, const char* font) {
+    return QStringLiteral(
+               "<style:style style:name=\"T1\" style:family=\"text\"><style:text-properties "
+               "fo:color=\"%1\" fo:font-family=\"%2\"/></style:style>")
+        .arg(QLatin1String(colour), QLatin1String(font));
+}
+
 // The third slide's table and a box at `boxX` cm.
 QString tableAndBox(const char* first, const char* second, int boxX = 20) {
     return QStringLiteral(
@@ -42,7 +59,11 @@ SlideContent deck() {
         {QStringLiteral("Opening"), QStringLiteral("Q3 results"), QStringLiteral("Closing")}, true};
     d.pictures = {0, 1, 0};
     d.notes = {QString(), QStringLiteral("Mention the dip"), QString()};
-    d.more = {QString(), QString(), tableAndBox("North", "12")};
+    d.more = {QString(),
+              frame(QStringLiteral("Sales <text:span text:style-name=\"T1\">up"
+                                   "</text:span>")),
+              tableAndBox("North", "12")};
+    d.styles = spanStyle("#000000", "Liberation Sans");
     return d;
 }
 
@@ -52,15 +73,6 @@ void swapLastTwo(SlideContent& d) {
     d.pictures.swapItemsAt(1, 2);
     d.notes.swapItemsAt(1, 2);
     d.more.swapItemsAt(1, 2);
-}
-
-// A text frame at the foot of a slide.
-QString frame(const QString& paragraph) {
-    return QStringLiteral(
-               "<draw:frame svg:x=\"2cm\" svg:y=\"12cm\" svg:width=\"20cm\" "
-               "svg:height=\"2cm\"><draw:text-box><text:p>%1</text:p></draw:text-box>"
-               "</draw:frame>")
-        .arg(paragraph);
 }
 
 // Sources whose faithful results the export changes in ways no reader would call a loss.
@@ -136,6 +148,12 @@ TEST_F(VerifyOfficeTest, NamesEachPlantedDefectAndFindsFaithfulResultsTheSame) {
         {"picture", [](SlideContent& d) { d.pictures = {}; }, "differs",
          "slide 2: 1 of 1 picture missing", "slide 2: pictures differ"},
         {"notes", [](SlideContent& d) { d.notes = {}; }, "differs", "slide 2: notes missing"},
+        {"font", [](SlideContent& d) { d.styles = spanStyle("#000000", "DejaVu Serif"); },
+         "differs",
+         "slide 2: text \"Sales up\" looks otherwise: Arial 18pt #000000 / DejaVu Serif"},
+        {"background", [](SlideContent& d) { d.styles = spanStyle("#ffffff", "Liberation Sans"); },
+         "differs",
+         "slide 2: text \"Sales up\" looks otherwise: Arial 18pt #000000 / Arial 18pt #ffffff"},
         {"reordered", swapLastTwo, "differs", "slides 2 and 3 in another order"},
         {"cells", [](SlideContent& d) { d.more[2] = tableAndBox("12", "North"); }, "differs",
          "slide 3: text \"row 1, column 1: North\" missing"},

@@ -35,6 +35,7 @@ const char kHeader[] =
   <style:style style:name="hidden" style:family="drawing-page">
    <style:drawing-page-properties presentation:visibility="hidden"/>
   </style:style>
+%STYLES%
  </office:automatic-styles>
  <office:master-styles>
   <style:master-page style:name="Default" style:page-layout-name="PM1"/>
@@ -127,7 +128,7 @@ SlideContent SlideContent::numbered(int slides, bool withShape) {
 }
 
 bool writeFlatPresentation(const QString& path, const SlideContent& deck, QString* why) {
-    QString xml = QString::fromUtf8(kHeader);
+    QString xml = QString::fromUtf8(kHeader).replace(QStringLiteral("%STYLES%"), deck.styles);
     for (int i = 0; i < deck.slideTexts.size(); ++i)
         xml += slideXml(deck, i);
     xml += QString::fromUtf8(kFooter);

@@ -26,6 +26,8 @@ struct SlideContent {
     // (a <presentation:notes> here stands for the notes given above). "%PICTURE%" stands for
     // the picture that withPicture adds, as base64.
     QStringList more{};
+    // More automatic styles, as a flat document writes them, for the shapes above.
+    QString styles{};
 
     // Slides reading "Slide 1" to "Slide n".
     static SlideContent numbered(int slides, bool withShape = false);
