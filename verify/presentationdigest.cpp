@@ -79,7 +79,31 @@ void compareCount(int source, int result, const QString& one, const QString& man
     }
 }
 
-void compareSlide(int number, const SlideDigest& s, const SlideDigest& r, QStringList& out) {
+// What the office saved as pictures, named for what it means to the reader: an embedded
+// document keeps only its preview, a drawing (a 3D scene, a hatched shape) still looks the
+// same. Takes them off the counts in `r` so they are not named again.
+void compareBecamePictures(const SlideDigest& s, SlideDigest& r, const QString& where,
+                           QStringList& out) {
+    const auto became = [&](int source, int& result, const QString& one, const QString& many) {
+        const int count = std::min(source - result, r.pictures - s.pictures);
+        if (count <= 0)
+            return;
+        out << where + (count == 1 ? one : many.arg(count));
+        result += count;
+        r.pictures -= count;
+    };
+    became(s.objects, r.objects,
+           QStringLiteral("the embedded document became a picture; its content is lost"),
+           QStringLiteral("%1 embedded documents became pictures; their content is lost"));
+    became(s.shapes, r.shapes,
+           QStringLiteral("a drawing shape became a picture; it looks the same but cannot be "
+                          "edited"),
+           QStringLiteral("%1 drawing shapes became pictures; they look the same but cannot be "
+                          "edited"));
+}
+
+void compareSlide(int number, const SlideDigest& s, const SlideDigest& given, QStringList& out) {
+    SlideDigest r = given;
     const QString where = QStringLiteral("slide %1: ").arg(number);
     if (s.hidden != r.hidden)
         out << where + (s.hidden ? QStringLiteral("shown, hidden in the source")
@@ -97,6 +121,7 @@ void compareSlide(int number, const SlideDigest& s, const SlideDigest& r, QStrin
         for (const QString& text : added)
             out << where + QStringLiteral("text %1 added").arg(shownText(text));
     }
+    compareBecamePictures(s, r, where, out);
     compareCount(s.pictures, r.pictures, QStringLiteral("picture"), QStringLiteral("pictures"),
                  where, out);
     compareCount(s.tables, r.tables, QStringLiteral("table"), QStringLiteral("tables"), where, out);

@@ -28,6 +28,7 @@ PresentationDigest deck() {
     d.slides[1].shapes = 1;
     d.slides[2].tables = 1;
     d.slides[2].charts = 1;
+    d.slides[2].objects = 1;
     d.slides[2].texts = {QStringLiteral("North"), QStringLiteral("12")};
     return d;
 }
@@ -105,6 +106,15 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"TextMissing",
              [](PresentationDigest& d) { d.slides[1].texts.clear(); },
              {"slide 2: text \"Q3 results\" missing"}},
+        Case{"EmbeddedDocumentAndDrawingBecamePictures",
+             [](PresentationDigest& d) {
+                 d.slides[2].objects = 0;
+                 d.slides[1].shapes = 0;
+                 d.slides[1].pictures = 4;
+                 d.slides[2].pictures = 1;
+             },
+             {"slide 2: a drawing shape became a picture; it looks the same but cannot be edited",
+              "slide 3: the embedded document became a picture; its content is lost"}},
         Case{"ChartBecamePicture",
              [](PresentationDigest& d) {
                  d.slides[2].charts = 0;

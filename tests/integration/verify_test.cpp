@@ -112,6 +112,8 @@ struct Planted {
     const char* says;  // in the differences; empty: none
     // The slide the pictures name as differing as well, if any.
     const char* pictures = "";
+    // What the source holds apart from deck(), for a change the export itself makes.
+    std::function<void(SlideContent&)> source = {};
 };
 
 class VerifyOfficeTest : public OfficeSuite {
@@ -154,6 +156,17 @@ TEST_F(VerifyOfficeTest, NamesEachPlantedDefectAndFindsFaithfulResultsTheSame) {
         {"background", [](SlideContent& d) { d.styles = spanStyle("#ffffff", "Liberation Sans"); },
          "differs",
          "slide 2: text \"Sales up\" looks otherwise: Arial 18pt #000000 / Arial 18pt #ffffff"},
+        {"scene",
+         {},
+         "differs",
+         "slide 1: a drawing shape became a picture; it looks the same but cannot be edited",
+         "",
+         [](SlideContent& d) {
+             d.more = {QStringLiteral(
+                 "<dr3d:scene svg:x=\"14cm\" svg:y=\"2cm\" svg:width=\"5cm\" "
+                 "svg:height=\"5cm\"><dr3d:cube dr3d:min-edge=\"(-1000 -1000 -1000)\" "
+                 "dr3d:max-edge=\"(1000 1000 1000)\"/></dr3d:scene>")};
+         }},
         {"reordered", swapLastTwo, "differs", "slides 2 and 3 in another order"},
         {"cells", [](SlideContent& d) { d.more[2] = tableAndBox("12", "North"); }, "differs",
          "slide 3: text \"row 1, column 1: North\" missing"},
@@ -173,9 +186,11 @@ TEST_F(VerifyOfficeTest, NamesEachPlantedDefectAndFindsFaithfulResultsTheSame) {
     QDir().mkpath(results);
     QDir().mkpath(planted);
     for (const Planted& p : table) {
-        const SlideContent d = QLatin1String(p.name) == QLatin1String("swappedB")
-                                   ? SlideContent{{QStringLiteral("Other deck")}, false}
-                                   : deck();
+        SlideContent d = QLatin1String(p.name) == QLatin1String("swappedB")
+                             ? SlideContent{{QStringLiteral("Other deck")}, false}
+                             : deck();
+        if (p.source)
+            p.source(d);
         makeOdp(bridge(), sources + QStringLiteral("/%1.odp").arg(QLatin1String(p.name)), d);
     }
     for (const auto& [name, change] : kFaithful) {
@@ -188,16 +203,20 @@ TEST_F(VerifyOfficeTest, NamesEachPlantedDefectAndFindsFaithfulResultsTheSame) {
     for (const QString& sample : samples.entryList({QStringLiteral("*.odp")}, QDir::Files))
         ASSERT_TRUE(QFile::copy(samples.filePath(sample), sources + QLatin1Char('/') + sample));
 
-    // Converting with --verify flags no faithful result.
+    // Converting with --verify flags no faithful result, only the one the export changes, as
+    // verify does below.
     QString out;
     QString err;
     ASSERT_EQ(run({QStringLiteral("convert"), QStringLiteral("--verify-pictures"), pictures,
                    QStringLiteral("-q"), QStringLiteral("-j"), QStringLiteral("2"),
                    QStringLiteral("-o"), results, sources},
                   &out, &err),
-              0)
+              4)
         << err.toStdString();
-    EXPECT_FALSE(err.contains(QStringLiteral("differs"))) << err.toStdString();
+    for (const QString& line : err.split(u'\n').filter(QStringLiteral("differs")))
+        EXPECT_TRUE(
+            line.contains(QStringLiteral("scene.odp: differs: slide 1: a drawing shape became")))
+            << line.toStdString();
 
     const auto result = [&](const char* name) {
         return results + QStringLiteral("/%1.ppt").arg(QLatin1String(name));
