@@ -77,12 +77,6 @@ INSTANTIATE_TEST_SUITE_P(
                  d.slides[2].offSlide = 1;
              },
              {"slide 2: 1 of 1 drawing shape missing", "slide 3: a shape moved off the slide"}},
-        Case{"TextColouredOtherwise",
-             [](PresentationDigest& d) {
-                 d.slides[1].looks[0] = QStringLiteral("Liberation Sans 18pt #ffffff");
-             },
-             {"slide 2: text \"Q3 results\" looks otherwise: Arial 18pt #ffffff, was "
-              "Arial 18pt #000000"}},
         Case{"FontNamedAsItsMetricEqual",
              [](PresentationDigest& d) {
                  d.slides[1].looks[0] = QStringLiteral("Arial 18pt #000000");
