@@ -32,11 +32,11 @@
 #include "common/programexit.h"
 #include "convert/batchrun.h"
 #include "convert/officebridge.h"
-#include "convert/picturepage.h"
 #include "convert/runreport.h"
 #include "convert/shards.h"
 #include "convert/updatecheck.h"
 #include "joblist/joblist.h"
+#include "verify/picturepage.h"
 
 #if SLATE_HAVE_UNO
 #include "convert/uno/unooffices.h"

@@ -11,11 +11,11 @@
 #include "convert/convertsteps.h"
 #include "convert/fileurl.h"
 #include "convert/officecalls.h"
-#include "convert/picturepage.h"
+#include "convert/renderedslides.h"
 #include "convert/resultfile.h"
 #include "convert/savefolder.h"
-#include "convert/slidepictures.h"
 #include "joblist/joblist.h"
+#include "verify/picturepage.h"
 
 namespace slate {
 
@@ -79,10 +79,11 @@ void FileSteps::convert(GuardedProcedure& g, FileSlots& s, OfficeBridge& bridge,
         if (loaded)
             loaded();
         planOutputPath(g, s, choice);
+        if (s.verify && s.document)
+            g.step(ConvertStep::CompareResult, [&] { readSource(s, bridge); });
         prepareSave(g, s, bridge);
         g.step(ConvertStep::SaveAndVerify, [&] { saveAndVerify(s, bridge); });
-        // While the source is still open: a second reading of it would cost a load.
-        if (s.verify && s.converted)
+        if (s.verify && s.converted && s.sourceDigest)
             g.step(ConvertStep::CompareResult, [&] { compareResult(s, bridge); });
     }
     // A source never opened for lack of a result has nothing to close.
@@ -211,12 +212,22 @@ void FileSteps::verifyExisting(GuardedProcedure& g, FileSlots& s, OfficeBridge& 
     loadSource(g, s, bridge);
     if (loaded)
         loaded();
-    if (s.document)
-        g.step(ConvertStep::CompareResult, [&] { compareResult(s, bridge); });
+    if (s.document) {
+        g.step(ConvertStep::CompareResult, [&] {
+            readSource(s, bridge);
+            compareResult(s, bridge);
+        });
+    }
+}
+
+void FileSteps::readSource(FileSlots& s, OfficeBridge& bridge) {
+    DigestReading reading;
+    reading.fonts = true;
+    s.sourceDigest = bridge.describePresentation(s.document, reading);
 }
 
 // Reads the result back through the same office, hidden and read-only, and compares it with
-// the source that is still open. The result itself is never changed.
+// the source as it was read. The result itself is never changed.
 void FileSteps::compareResult(FileSlots& s, OfficeBridge& bridge) {
     const OfficeRef result =
         officecalls::loadReadOnly(bridge, s.desktop, fileUrlFromPath(s.outputPath, separator_));
@@ -225,21 +236,7 @@ void FileSteps::compareResult(FileSlots& s, OfficeBridge& bridge) {
         return;
     }
     try {
-        // A quick reading first; texts that differ are read again with their fields apart, as
-        // a date or a slide number may be all that differs.
-        DigestReading reading;
-        reading.fonts = true;
-        PresentationDigest source = bridge.describePresentation(s.document, reading);
-        PresentationDigest copy = bridge.describePresentation(result);
-        if (textsDiffer(source, copy)) {
-            reading.fonts = false;
-            reading.fieldsApart = true;
-            const QStringList missingFonts = source.missingFonts;
-            source = bridge.describePresentation(s.document, reading);
-            source.missingFonts = missingFonts;
-            copy = bridge.describePresentation(result, reading);
-        }
-        s.verdict = compareDigests(source, copy);
+        s.verdict = compareDigests(*s.sourceDigest, bridge.describePresentation(result));
         if (!s.picturesDir.isEmpty() && s.picturePage)
             comparePicturesOf(s, bridge, result);
     } catch (...) {
@@ -264,8 +261,7 @@ void FileSteps::comparePicturesOf(FileSlots& s, OfficeBridge& bridge, const Offi
             continue;
         if (s.verdict.kind == Verdict::Kind::Same)
             s.verdict.kind = Verdict::Kind::Differs;
-        if (s.verdict.differences.size() < kMostDifferences)
-            s.verdict.differences << d.text();
+        s.verdict.differences << d.text();
     }
 }
 

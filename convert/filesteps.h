@@ -13,8 +13,8 @@
 
 #include "common/platform/filesystem.h"
 #include "convert/officebridge.h"
-#include "convert/presentationdigest.h"
 #include "convert/runview.h"
+#include "verify/presentationdigest.h"
 
 namespace slate {
 
@@ -72,6 +72,9 @@ struct FileSlots {
     QString picturesDir;
     // What the run shows of those pictures; set with picturesDir.
     PicturePage* picturePage = nullptr;
+    // The source as it was loaded: the export changes the open document (a field then shows a
+    // value where a fresh load shows none), so it is read before, as verify reads it.
+    std::optional<PresentationDigest> sourceDigest;
     Verdict verdict;
 };
 
@@ -125,6 +128,8 @@ class FileSteps {
     void verifyExisting(GuardedProcedure& g, FileSlots& s, OfficeBridge& bridge,
                         const OutputChoice& choice, const std::function<void()>& loaded);
     void compareResult(FileSlots& s, OfficeBridge& bridge);
+    // Reads the open source into s.sourceDigest.
+    void readSource(FileSlots& s, OfficeBridge& bridge);
     void comparePicturesOf(FileSlots& s, OfficeBridge& bridge, const OfficeRef& result);
     void planOutputPath(GuardedProcedure& g, FileSlots& s, const OutputChoice& choice);
     void prepareSave(GuardedProcedure& g, FileSlots& s, OfficeBridge& bridge);

@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "common/errorpolicy.h"
-#include "convert/presentationdigest.h"
+#include "verify/presentationdigest.h"
 
 namespace slate {
 

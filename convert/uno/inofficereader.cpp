@@ -66,10 +66,8 @@ std::optional<PresentationDigest> InOfficeReader::describe(
     const Reference<css::task::XJob> reader = readerIn(context);
     if (!reader.is())
         return std::nullopt;
-    const css::beans::NamedValue given[] = {
-        argument(kReaderDocument, css::uno::Any(document)),
-        argument(kReaderFonts, css::uno::Any(reading.fonts)),
-        argument(kReaderFieldsApart, css::uno::Any(reading.fieldsApart))};
+    const css::beans::NamedValue given[] = {argument(kReaderDocument, css::uno::Any(document)),
+                                            argument(kReaderFonts, css::uno::Any(reading.fonts))};
     const css::uno::Sequence<css::beans::NamedValue> arguments(given, std::size(given));
     css::uno::Sequence<sal_Int8> bytes;
     if (!(reader->execute(arguments) >>= bytes))

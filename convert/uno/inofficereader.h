@@ -9,7 +9,7 @@
 
 #include <optional>
 
-#include "convert/presentationdigest.h"
+#include "verify/presentationdigest.h"
 
 namespace slate::uno_detail {
 

@@ -4,6 +4,7 @@
 #include "convert/uno/unodigest.h"
 
 #include <com/sun/star/awt/FontDescriptor.hpp>
+#include <com/sun/star/awt/FontSlant.hpp>
 #include <com/sun/star/awt/XDevice.hpp>
 #include <com/sun/star/awt/XToolkit.hpp>
 #include <com/sun/star/beans/XMultiPropertySet.hpp>
@@ -11,9 +12,12 @@
 #include <com/sun/star/container/XEnumeration.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
+#include <com/sun/star/drawing/FillStyle.hpp>
 #include <com/sun/star/drawing/XDrawPagesSupplier.hpp>
+#include <com/sun/star/drawing/XShape.hpp>
 #include <com/sun/star/drawing/XShapeDescriptor.hpp>
 #include <com/sun/star/lang/XMultiComponentFactory.hpp>
+#include <com/sun/star/lang/XServiceInfo.hpp>
 #include <com/sun/star/presentation/XPresentationPage.hpp>
 #include <com/sun/star/table/XCellRange.hpp>
 #include <com/sun/star/table/XTable.hpp>
@@ -110,6 +114,8 @@ class Reader {
         const ShapeKind kind = kindOf(type);
         if (kind == ShapeKind::Skipped)
             return;
+        if (kind != ShapeKind::Group && offPage(shape))
+            ++slide.offSlide;
         // An empty placeholder only shows its prompt while editing. One with text is known
         // by its empty text, without asking.
         if (kind != ShapeKind::Text && kind != ShapeKind::Group &&
@@ -126,7 +132,9 @@ class Reader {
                 return;
             case ShapeKind::Picture:
                 ++slide.pictures;
-                break;
+                addText(Reference<css::text::XTextRange>(shape, UNO_QUERY), slide.texts,
+                        &slide.looks);
+                return;
             case ShapeKind::Table:
                 ++slide.tables;
                 readTable(shape, slide);
@@ -143,9 +151,44 @@ class Reader {
                 ++slide.media;
                 return;
             default:
-                break;
+                readDrawing(shape, type, slide);
+                return;
         }
-        addText(Reference<css::text::XTextRange>(shape, UNO_QUERY), slide.texts);
+    }
+
+    // A text shape or a drawing shape; one with neither text nor a picture counts as a shape,
+    // and only when it is not a placeholder, which is empty until someone types in it.
+    void readDrawing(const Reference<css::drawing::XShapeDescriptor>& shape, const QString& type,
+                     SlideDigest& slide) {
+        const bool picture = filledWithPicture(shape);
+        if (picture)
+            ++slide.pictures;
+        const bool text =
+            addText(Reference<css::text::XTextRange>(shape, UNO_QUERY), slide.texts, &slide.looks);
+        if (!picture && !text && type.startsWith(QLatin1String("com.sun.star.drawing.")))
+            ++slide.shapes;
+    }
+
+    // Whether the shape lies wholly outside the slide, where no one sees it in a show.
+    bool offPage(const Reference<css::drawing::XShapeDescriptor>& descriptor) const {
+        const Reference<css::drawing::XShape> shape(descriptor, UNO_QUERY);
+        if (!shape.is() || pageWidth_ <= 0 || pageHeight_ <= 0)
+            return false;
+        const css::awt::Point at = shape->getPosition();
+        const css::awt::Size size = shape->getSize();
+        return at.X >= pageWidth_ || at.Y >= pageHeight_ || at.X + size.Width <= 0 ||
+               at.Y + size.Height <= 0;
+    }
+
+    // A picture frame that carries text comes back from a PowerPoint 97 file as a shape whose
+    // fill is the picture: the same picture to a reader.
+    static bool filledWithPicture(const Reference<css::drawing::XShapeDescriptor>& shape) {
+        const Reference<css::beans::XPropertySet> properties(shape, UNO_QUERY);
+        css::drawing::FillStyle fill = css::drawing::FillStyle_NONE;
+        return properties.is() &&
+               properties->getPropertySetInfo()->hasPropertyByName("FillStyle") &&
+               (properties->getPropertyValue("FillStyle") >>= fill) &&
+               fill == css::drawing::FillStyle_BITMAP;
     }
 
     void readTable(const Reference<css::drawing::XShapeDescriptor>& shape, SlideDigest& slide) {
@@ -159,39 +202,32 @@ class Reader {
         const sal_Int32 columns = table->getColumnCount();
         for (sal_Int32 row = 0; row < rows; ++row) {
             for (sal_Int32 column = 0; column < columns; ++column) {
+                // In place: two cells that swap texts differ.
                 addText(Reference<css::text::XTextRange>(table->getCellByPosition(column, row),
                                                          UNO_QUERY),
-                        slide.texts);
+                        slide.texts, &slide.looks,
+                        QStringLiteral("row %1, column %2: ").arg(row + 1).arg(column + 1));
             }
         }
     }
 
   public:
-    // The text of one shape or cell, without its fields that change by themselves.
-    void addText(const Reference<css::text::XTextRange>& text, QStringList& texts) {
-        if (!text.is())
-            return;
-        const QString whole = toQString(text->getString());
-        if (whole.isEmpty())
-            return;
-        // A field whose value changes by itself (date, time, slide number) shows digits; text
-        // without any is taken whole, as is all text in a quick reading: run by run costs the
-        // office a call for every run.
-        if (!reading_.fieldsApart ||
-            std::none_of(whole.begin(), whole.end(), [](QChar c) { return c.isDigit(); })) {
-            if (reading_.fonts) {
-                const Reference<css::beans::XPropertySet> properties(text, UNO_QUERY);
-                rtl::OUString font;
-                if (properties.is())
-                    properties->getPropertyValue("CharFontName") >>= font;
-                addFont(font);
-            }
-            texts << normalizedText(whole);
-            return;
-        }
+    // The size of the slide about to be read, in the shapes' units.
+    void setPage(sal_Int32 width, sal_Int32 height) {
+        pageWidth_ = width;
+        pageHeight_ = height;
+    }
+
+    // The text of one shape or cell, run by run, with a mark for each field whose value
+    // changes by itself: they are known by their kind, never by what they show. `prefix`
+    // goes before it. False for a shape without text.
+    // Its look goes to `looks`, where given.
+    bool addText(const Reference<css::text::XTextRange>& text, QStringList& texts,
+                 QStringList* looks = nullptr, const QString& prefix = {}) {
         const Reference<css::container::XEnumerationAccess> paragraphsAccess(text, UNO_QUERY);
-        if (!paragraphsAccess.is())
-            return;
+        if (!paragraphsAccess.is() || text->getString().isEmpty())
+            return false;
+        runLooks_.clear();
         QString all;
         const Reference<css::container::XEnumeration> paragraphs =
             paragraphsAccess->createEnumeration();
@@ -207,8 +243,12 @@ class Reader {
             all += QLatin1Char('\n');
         }
         const QString normalized = normalizedText(all);
-        if (!normalized.isEmpty())
-            texts << normalized;
+        if (normalized.isEmpty())
+            return false;
+        texts << prefix + normalized;
+        if (looks)
+            *looks << runLooks_.join(QStringLiteral(" / "));
+        return true;
     }
 
   private:
@@ -217,24 +257,83 @@ class Reader {
         const Reference<css::beans::XMultiPropertySet> properties(element, UNO_QUERY);
         if (!portion.is())
             return;
+        const QString shown = toQString(portion->getString());
         if (properties.is()) {
-            css::uno::Sequence<rtl::OUString> names(2);
-            names.getArray()[0] = "TextPortionType";
-            names.getArray()[1] = "CharFontName";
+            static const rtl::OUString kNames[] = {
+                "TextPortionType", "CharFontName",  "CharHeight", "CharWeight",
+                "CharPosture",     "CharUnderline", "CharColor"};
+            const css::uno::Sequence<rtl::OUString> names(kNames, std::size(kNames));
             const css::uno::Sequence<css::uno::Any> values = properties->getPropertyValues(names);
             rtl::OUString portionType;
             rtl::OUString font;
-            if (values.getLength() == 2) {
+            if (values.getLength() == names.getLength()) {
                 values[0] >>= portionType;
                 values[1] >>= font;
             }
-            // Every field leaves: the ones that change by themselves (date, time, page)
-            // differ between two readings, and the others are rare.
-            if (portionType == "TextField")
+            if (portionType == "TextField" && changesByItself(properties)) {
+                all += kFieldMark;
                 return;
-            addFont(font);
+            }
+            if (reading_.fonts)
+                addFont(font);
+            if (!shown.trimmed().isEmpty() && values.getLength() == names.getLength())
+                addLook(lookOf(values));
         }
-        all += toQString(portion->getString());
+        all += shown;
+    }
+
+    // How a run of text looks: "Liberation Sans 18pt bold italic underlined #c9211e". Sizes in
+    // whole points and automatic colour as black, as a PowerPoint 97 file holds them.
+    static QString lookOf(const css::uno::Sequence<css::uno::Any>& values) {
+        rtl::OUString font;
+        float height = 0;
+        float weight = 0;
+        css::awt::FontSlant slant = css::awt::FontSlant_NONE;
+        sal_Int16 underline = 0;
+        sal_Int32 colour = -1;
+        values[1] >>= font;
+        values[2] >>= height;
+        values[3] >>= weight;
+        values[4] >>= slant;
+        values[5] >>= underline;
+        values[6] >>= colour;
+        QString look = toQString(font).section(QLatin1Char(';'), 0, 0).trimmed() +
+                       QStringLiteral(" %1pt").arg(qRound(height));
+        if (weight > 100)
+            look += QStringLiteral(" bold");
+        if (slant != css::awt::FontSlant_NONE)
+            look += QStringLiteral(" italic");
+        if (underline != 0)
+            look += QStringLiteral(" underlined");
+        const quint32 rgb = colour < 0 ? 0 : quint32(colour) & 0xffffff;
+        return look + QStringLiteral(" #%1").arg(rgb, 6, 16, QLatin1Char('0'));
+    }
+
+    // Runs that look alike in a row count once.
+    void addLook(const QString& look) {
+        if (runLooks_.isEmpty() || runLooks_.constLast() != look)
+            runLooks_ << look;
+    }
+
+    // Whether a run's field shows a value of its own making: a date, a time, a slide number or
+    // name, the page count, the file's name, a header or footer from the master.
+    static bool changesByItself(const Reference<css::beans::XMultiPropertySet>& portion) {
+        const Reference<css::beans::XPropertySet> properties(portion, UNO_QUERY);
+        Reference<css::lang::XServiceInfo> field;
+        if (properties.is())
+            properties->getPropertyValue("TextField") >>= field;
+        if (!field.is())
+            return false;
+        static const QSet<QString> kinds{
+            QStringLiteral("DateTime"),   QStringLiteral("Date"),
+            QStringLiteral("Time"),       QStringLiteral("ExtendedTime"),
+            QStringLiteral("PageNumber"), QStringLiteral("PageCount"),
+            QStringLiteral("PageName"),   QStringLiteral("FileName"),
+            QStringLiteral("Header"),     QStringLiteral("Footer")};
+        const css::uno::Sequence<rtl::OUString> services = field->getSupportedServiceNames();
+        return std::any_of(services.begin(), services.end(), [](const rtl::OUString& service) {
+            return kinds.contains(toQString(service).section(QLatin1Char('.'), -1));
+        });
     }
 
     // A font name may list fallbacks after the one asked for.
@@ -246,17 +345,42 @@ class Reader {
 
     QSet<QString>& fonts_;
     const DigestReading reading_;
+    QStringList runLooks_;  // of the text being read
+    sal_Int32 pageWidth_ = 0;
+    sal_Int32 pageHeight_ = 0;
 };
 
+// The speaker notes: the text of the notes page's notes placeholder. A page without one (the
+// notes written in a plain text box) gives the text of its shapes, but none that holds only
+// fields: that is its slide number, which comes back from a PowerPoint 97 file in another
+// shape.
 QString notesOf(const Reference<css::uno::XInterface>& page, Reader& reader) {
     const Reference<css::presentation::XPresentationPage> presentationPage(page, UNO_QUERY);
     if (!presentationPage.is())
         return {};
-    SlideDigest notes;
-    reader.readShapes(
-        Reference<css::container::XIndexAccess>(presentationPage->getNotesPage(), UNO_QUERY),
-        notes);
-    return normalizedText(notes.texts.join(QLatin1Char(' ')));
+    const Reference<css::container::XIndexAccess> shapes(presentationPage->getNotesPage(),
+                                                         UNO_QUERY);
+    if (!shapes.is())
+        return {};
+    QStringList placeholder;
+    SlideDigest all;
+    const sal_Int32 count = shapes->getCount();
+    for (sal_Int32 i = 0; i < count; ++i) {
+        const Reference<css::drawing::XShapeDescriptor> shape(shapes->getByIndex(i), UNO_QUERY);
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+        if (shape.is() && shape->getShapeType() == "com.sun.star.presentation.NotesShape")
+            reader.addText(Reference<css::text::XTextRange>(shape, UNO_QUERY), placeholder);
+#pragma GCC diagnostic pop
+    }
+    if (placeholder.isEmpty()) {
+        reader.readShapes(shapes, all);
+        placeholder = all.texts;
+        placeholder.removeIf([](const QString& text) {
+            return QString(text).remove(kFieldMark).trimmed().isEmpty();
+        });
+    }
+    return normalizedText(placeholder.join(QLatin1Char(' ')));
 }
 
 }  // namespace
@@ -277,8 +401,14 @@ PresentationDigest describeDocument(const Reference<css::uno::XInterface>& docum
         SlideDigest slide;
         const Reference<css::beans::XPropertySet> properties(page, UNO_QUERY);
         bool visible = true;
-        if (properties.is())
+        sal_Int32 width = 0;
+        sal_Int32 height = 0;
+        if (properties.is()) {
             properties->getPropertyValue("Visible") >>= visible;
+            properties->getPropertyValue("Width") >>= width;
+            properties->getPropertyValue("Height") >>= height;
+        }
+        reader.setPage(width, height);
         slide.hidden = !visible;
         reader.readShapes(Reference<css::container::XIndexAccess>(page, UNO_QUERY), slide);
         slide.notes = notesOf(page, reader);

@@ -7,7 +7,7 @@
 #include <com/sun/star/uno/XComponentContext.hpp>
 #include <com/sun/star/uno/XInterface.hpp>
 
-#include "convert/presentationdigest.h"
+#include "verify/presentationdigest.h"
 
 namespace slate::uno_detail {
 

@@ -15,10 +15,10 @@
 #include <thread>
 
 #include "common/programexit.h"
-#include "convert/picturepage.h"
-#include "convert/slidepictures.h"
+#include "convert/renderedslides.h"
 #include "support/fakebridge.h"
 #include "support/tempfiles.h"
+#include "verify/picturepage.h"
 
 namespace slate {
 namespace {

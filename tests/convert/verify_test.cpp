@@ -9,9 +9,9 @@
 #include <memory>
 
 #include "common/platform/filesystem.h"
-#include "convert/picturepage.h"
-#include "convert/presentationdigest.h"
 #include "runfixture.h"
+#include "verify/picturepage.h"
+#include "verify/presentationdigest.h"
 
 namespace slate::testing {
 namespace {
@@ -20,13 +20,16 @@ namespace {
 PresentationDigest deck() {
     PresentationDigest d;
     d.slides.resize(3);
-    d.slides[0].texts = {QStringLiteral("Annual report"), QStringLiteral("2026")};
+    d.slides[0].texts = {QStringLiteral("Annual report"), QStringLiteral("Page ") + kFieldMark};
     d.slides[1].texts = {QStringLiteral("Q3 results")};
+    d.slides[1].looks = {QStringLiteral("Liberation Sans 18pt #000000")};
     d.slides[1].pictures = 3;
     d.slides[1].notes = QStringLiteral("Mention the dip");
+    d.slides[1].shapes = 1;
     d.slides[2].tables = 1;
     d.slides[2].charts = 1;
     // A table whose cells repeat a figure.
+    d.slides[2].objects = 1;
     d.slides[2].texts = {QStringLiteral("North"), QStringLiteral("12"), QStringLiteral("12")};
     return d;
 }
@@ -44,6 +47,11 @@ TEST_P(CompareTest, NamesEachDifferenceSlideBySlide) {
     GetParam().result(result);
     const Verdict verdict = compareDigests(deck(), result);
     EXPECT_EQ(verdict.differences, GetParam().differences);
+    // Lines show the first five and how many more.
+    const qsizetype shown = std::min<qsizetype>(GetParam().differences.size(), 5);
+    EXPECT_EQ(verdict.summary(),
+              GetParam().differences.mid(0, shown).join(QStringLiteral("; ")) +
+                  (shown < GetParam().differences.size() ? QStringLiteral("; and 1 more") : ""));
     EXPECT_EQ(verdict.kind,
               GetParam().differences.isEmpty() ? Verdict::Kind::Same : Verdict::Kind::Differs);
 }
@@ -55,6 +63,32 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"TextsInAnotherOrderAreTheSameTexts",
              [](PresentationDigest& d) { d.slides[0].texts.swapItemsAt(0, 1); },
              {}},
+        Case{"FieldShownAsText",
+             [](PresentationDigest& d) { d.slides[0].texts[1] = QStringLiteral("Page 12"); },
+             {}},
+        Case{"TextAroundAFieldChanged",
+             [](PresentationDigest& d) { d.slides[0].texts[1] = QStringLiteral("Slide 12"); },
+             {"slide 1: text \"Page [field]\" became \"Slide 12\""}},
+        Case{"SlidesInAnotherOrder",
+             [](PresentationDigest& d) { d.slides.swapItemsAt(1, 2); },
+             {"slides 2 and 3 in another order"}},
+        Case{"ShapeDeletedAndAnotherMovedOffTheSlide",
+             [](PresentationDigest& d) {
+                 d.slides[1].shapes = 0;
+                 d.slides[2].offSlide = 1;
+             },
+             {"slide 2: 1 of 1 drawing shape missing", "slide 3: a shape moved off the slide"}},
+        Case{"FontNamedAsItsMetricEqual",
+             [](PresentationDigest& d) {
+                 d.slides[1].looks[0] = QStringLiteral("Arial 18pt #000000");
+             },
+             {}},
+        Case{"FontChanged",
+             [](PresentationDigest& d) {
+                 d.slides[1].looks[0] = QStringLiteral("DejaVu Serif 18pt #000000");
+             },
+             {"slide 2: text \"Q3 results\" looks otherwise: DejaVu Serif 18pt #000000, was "
+              "Arial 18pt #000000"}},
         Case{"NoSlides",
              [](PresentationDigest& d) { d.slides.clear(); },
              {"3 slides, result has 0"}},
@@ -70,13 +104,22 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"RepeatedTextKeptOnce",
              [](PresentationDigest& d) { d.slides[2].texts.removeOne(QStringLiteral("12")); },
              {"slide 3: text \"12\" missing"}},
+        Case{"EmbeddedDocumentAndDrawingBecamePictures",
+             [](PresentationDigest& d) {
+                 d.slides[2].objects = 0;
+                 d.slides[1].shapes = 0;
+                 d.slides[1].pictures = 4;
+                 d.slides[2].pictures = 1;
+             },
+             {"slide 2: a drawing shape became a picture; it looks the same but cannot be edited",
+              "slide 3: the embedded document became a picture; its content is lost"}},
         Case{"ChartBecamePicture",
              [](PresentationDigest& d) {
                  d.slides[2].charts = 0;
                  d.slides[2].pictures = 1;
              },
              {"slide 3: 0 pictures, result has 1", "slide 3: 1 of 1 chart missing"}},
-        Case{"AtMostAHandful",
+        Case{"EveryDifferenceKept",
              [](PresentationDigest& d) {
                  for (SlideDigest& s : d.slides) {
                      s.hidden = true;
@@ -85,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
              },
              {"slide 1: hidden, shown in the source", "slide 1: 0 media objects, result has 1",
               "slide 2: hidden, shown in the source", "slide 2: 0 media objects, result has 1",
-              "2 more"}}),
+              "slide 3: hidden, shown in the source", "slide 3: 0 media objects, result has 1"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CompareNotes, MissingFontsAreANoteNotADifference) {
@@ -101,6 +144,7 @@ TEST(CompareNotes, MissingFontsAreANoteNotADifference) {
 TEST(DigestBytes, RoundTripAndRefuseWhatIsNoDigest) {
     PresentationDigest source = deck();
     source.slides[2].hidden = true;
+    source.slides[2].offSlide = 2;
     source.missingFonts = {QStringLiteral("Futura")};
     const QByteArray bytes = digestToBytes(source);
     EXPECT_EQ(digestFromBytes(bytes), source);

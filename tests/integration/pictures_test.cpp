@@ -8,7 +8,7 @@
 
 #include <iostream>
 
-#include "convert/slidepictures.h"
+#include "convert/renderedslides.h"
 #include "officefixture.h"
 
 namespace slate::testing {

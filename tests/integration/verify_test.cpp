@@ -22,14 +22,87 @@ QString program() {
     return qEnvironmentVariable("SLATE_TEST_BIN_DIR") + QStringLiteral("/slatemere-converter");
 }
 
-// Three slides, the second with a picture and notes.
+// A text frame at the foot of a slide.
+QString frame(const QString& paragraph) {
+    return QStringLiteral(
+               "<draw:frame svg:x=\"2cm\" svg:y=\"12cm\" svg:width=\"20cm\" "
+               "svg:height=\"2cm\"><draw:text-box><text:p>%1</text:p></draw:text-box>"
+               "</draw:frame>")
+        .arg(paragraph);
+}
+
+// How the word "up" on slide 2 looks.
+QString spanStyle(const char* colour, const char* font) {
+    return QStringLiteral(
+               "<style:style style:name=\"T1\" style:family=\"text\"><style:text-properties "
+               "fo:color=\"%1\" fo:font-family=\"%2\"/></style:style>")
+        .arg(QLatin1String(colour), QLatin1String(font));
+}
+
+// The third slide's table and a box at `boxX` cm.
+QString tableAndBox(const char* first, const char* second, int boxX = 20) {
+    return QStringLiteral(
+               "<draw:frame svg:x=\"14cm\" svg:y=\"2cm\" svg:width=\"8cm\" "
+               "svg:height=\"2cm\"><table:table><table:table-column "
+               "table:number-columns-repeated=\"2\"/><table:table-row><table:table-cell><text:p>"
+               "%1</text:p></table:table-cell><table:table-cell><text:p>%2</text:p>"
+               "</table:table-cell></table:table-row></table:table></draw:frame>"
+               "<draw:rect svg:x=\"%3cm\" svg:y=\"10cm\" svg:width=\"3cm\" svg:height=\"2cm\"/>")
+        .arg(QLatin1String(first), QLatin1String(second))
+        .arg(boxX);
+}
+
+// Three slides, each with a box, the second with a picture and notes, the third with a table
+// and another box.
 SlideContent deck() {
     SlideContent d{
         {QStringLiteral("Opening"), QStringLiteral("Q3 results"), QStringLiteral("Closing")}, true};
     d.pictures = {0, 1, 0};
     d.notes = {QString(), QStringLiteral("Mention the dip"), QString()};
+    d.more = {QString(),
+              frame(QStringLiteral("Sales <text:span text:style-name=\"T1\">up"
+                                   "</text:span>")),
+              tableAndBox("North", "12")};
+    d.styles = spanStyle("#000000", "Liberation Sans");
     return d;
 }
+
+// Slides 2 and 3 trade places, with all they hold.
+void swapLastTwo(SlideContent& d) {
+    d.slideTexts.swapItemsAt(1, 2);
+    d.pictures.swapItemsAt(1, 2);
+    d.notes.swapItemsAt(1, 2);
+    d.more.swapItemsAt(1, 2);
+}
+
+// Sources whose faithful results the export changes in ways no reader would call a loss.
+const QList<std::pair<const char*, std::function<void(SlideContent&)>>> kFaithful{
+    {"frametext",
+     [](SlideContent& d) {
+         d.more = {
+             QStringLiteral("<draw:frame svg:x=\"2cm\" svg:y=\"8cm\" svg:width=\"6cm\" "
+                            "svg:height=\"4cm\"><draw:image><office:binary-data>%PICTURE%"
+                            "</office:binary-data><text:p>Caption</text:p></draw:image>"
+                            "</draw:frame>")};
+     }},
+    {"notesnumbers",
+     [](SlideContent& d) {
+         d.more = {QStringLiteral(
+             "<presentation:notes><draw:frame presentation:class=\"notes\" svg:x=\"2cm\" "
+             "svg:y=\"14cm\" svg:width=\"17cm\" svg:height=\"8cm\"><draw:text-box><text:p>"
+             "Speak slowly</text:p></draw:text-box></draw:frame><draw:frame "
+             "presentation:class=\"page-number\" svg:x=\"15cm\" svg:y=\"26cm\" "
+             "svg:width=\"4cm\" svg:height=\"1cm\"><draw:text-box><text:p><text:page-number>"
+             "1</text:page-number></text:p></draw:text-box></draw:frame></presentation:notes>")};
+     }},
+    {"datefields",
+     [](SlideContent& d) {
+         d.more = {frame(QStringLiteral(
+             "Printed <text:date text:fixed=\"true\">01.02.2020</text:date>, updated "
+             "<text:date text:fixed=\"false\">13.12.2026</text:date> on slide "
+             "<text:page-number>1</text:page-number>"))};
+     }},
+};
 
 struct Planted {
     const char* name;
@@ -39,6 +112,8 @@ struct Planted {
     const char* says;  // in the differences; empty: none
     // The slide the pictures name as differing as well, if any.
     const char* pictures = "";
+    // What the source holds apart from deck(), for a change the export itself makes.
+    std::function<void(SlideContent&)> source = {};
 };
 
 class VerifyOfficeTest : public OfficeSuite {
@@ -75,6 +150,30 @@ TEST_F(VerifyOfficeTest, NamesEachPlantedDefectAndFindsFaithfulResultsTheSame) {
         {"picture", [](SlideContent& d) { d.pictures = {}; }, "differs",
          "slide 2: 1 of 1 picture missing", "slide 2: pictures differ"},
         {"notes", [](SlideContent& d) { d.notes = {}; }, "differs", "slide 2: notes missing"},
+        {"font", [](SlideContent& d) { d.styles = spanStyle("#000000", "DejaVu Serif"); },
+         "differs",
+         "slide 2: text \"Sales up\" looks otherwise: Arial 18pt #000000 / DejaVu Serif"},
+        {"background", [](SlideContent& d) { d.styles = spanStyle("#ffffff", "Liberation Sans"); },
+         "differs",
+         "slide 2: text \"Sales up\" looks otherwise: Arial 18pt #000000 / Arial 18pt #ffffff"},
+        {"scene",
+         {},
+         "differs",
+         "slide 1: a drawing shape became a picture; it looks the same but cannot be edited",
+         "",
+         [](SlideContent& d) {
+             d.more = {QStringLiteral(
+                 "<dr3d:scene svg:x=\"14cm\" svg:y=\"2cm\" svg:width=\"5cm\" "
+                 "svg:height=\"5cm\"><dr3d:cube dr3d:min-edge=\"(-1000 -1000 -1000)\" "
+                 "dr3d:max-edge=\"(1000 1000 1000)\"/></dr3d:scene>")};
+         }},
+        {"reordered", swapLastTwo, "differs", "slides 2 and 3 in another order"},
+        {"cells", [](SlideContent& d) { d.more[2] = tableAndBox("12", "North"); }, "differs",
+         "slide 3: text \"row 1, column 1: North\" missing"},
+        {"boxgone", [](SlideContent& d) { d.withShape = false; }, "differs",
+         "slide 1: 1 of 1 drawing shape missing"},
+        {"offslide", [](SlideContent& d) { d.more[2] = tableAndBox("North", "12", 40); }, "differs",
+         "slide 3: a shape moved off the slide"},
         {"swappedA", {}, "differs", "3 slides, result has 1"},
         {"swappedB", {}, "differs", "1 slide, result has 3"},
         {"truncated", {}, "unreadable", "cannot open"},
@@ -87,26 +186,37 @@ TEST_F(VerifyOfficeTest, NamesEachPlantedDefectAndFindsFaithfulResultsTheSame) {
     QDir().mkpath(results);
     QDir().mkpath(planted);
     for (const Planted& p : table) {
-        const SlideContent d = QLatin1String(p.name) == QLatin1String("swappedB")
-                                   ? SlideContent{{QStringLiteral("Other deck")}, false}
-                                   : deck();
+        SlideContent d = QLatin1String(p.name) == QLatin1String("swappedB")
+                             ? SlideContent{{QStringLiteral("Other deck")}, false}
+                             : deck();
+        if (p.source)
+            p.source(d);
         makeOdp(bridge(), sources + QStringLiteral("/%1.odp").arg(QLatin1String(p.name)), d);
+    }
+    for (const auto& [name, change] : kFaithful) {
+        SlideContent d = deck();
+        change(d);
+        makeOdp(bridge(), sources + QStringLiteral("/%1.odp").arg(QLatin1String(name)), d);
     }
     // The bundled samples, whose faithful results must not be flagged either.
     const QDir samples(qEnvironmentVariable("SLATE_TEST_BIN_DIR") + QStringLiteral("/Samples"));
     for (const QString& sample : samples.entryList({QStringLiteral("*.odp")}, QDir::Files))
         ASSERT_TRUE(QFile::copy(samples.filePath(sample), sources + QLatin1Char('/') + sample));
 
-    // Converting with --verify flags no faithful result.
+    // Converting with --verify flags no faithful result, only the one the export changes, as
+    // verify does below.
     QString out;
     QString err;
     ASSERT_EQ(run({QStringLiteral("convert"), QStringLiteral("--verify-pictures"), pictures,
                    QStringLiteral("-q"), QStringLiteral("-j"), QStringLiteral("2"),
                    QStringLiteral("-o"), results, sources},
                   &out, &err),
-              0)
+              4)
         << err.toStdString();
-    EXPECT_FALSE(err.contains(QStringLiteral("differs"))) << err.toStdString();
+    for (const QString& line : err.split(u'\n').filter(QStringLiteral("differs")))
+        EXPECT_TRUE(
+            line.contains(QStringLiteral("scene.odp: differs: slide 1: a drawing shape became")))
+            << line.toStdString();
 
     const auto result = [&](const char* name) {
         return results + QStringLiteral("/%1.ppt").arg(QLatin1String(name));
@@ -158,10 +268,18 @@ TEST_F(VerifyOfficeTest, NamesEachPlantedDefectAndFindsFaithfulResultsTheSame) {
     QFile page(pictures + QStringLiteral("/pictures-1/index.html"));
     ASSERT_TRUE(page.open(QIODevice::ReadOnly));
     EXPECT_TRUE(QString::fromUtf8(page.readAll()).contains(QStringLiteral("picture.odp")));
-    for (const QString& sample : samples.entryList({QStringLiteral("*.odp")}, QDir::Files)) {
+    QStringList faithful = samples.entryList({QStringLiteral("*.odp")}, QDir::Files);
+    for (const auto& [name, change] : kFaithful)
+        faithful << QLatin1String(name);
+    for (const QString& sample : faithful) {
         const QJsonObject line = lines.value(QFileInfo(sample).completeBaseName());
         EXPECT_EQ(line.value(QStringLiteral("verdict")).toString(), QStringLiteral("same"))
-            << sample.toStdString();
+            << sample.toStdString() << ": "
+            << line.value(QStringLiteral("differences"))
+                   .toVariant()
+                   .toStringList()
+                   .join(u';')
+                   .toStdString();
     }
 }
 
@@ -191,7 +309,7 @@ TEST_F(VerifyOfficeTest, ReaderInsideTheOfficeReadsAsTheConnectionDoes) {
         return digest;
     };
     for (const QString& source : sources) {
-        for (const DigestReading reading : {DigestReading{}, DigestReading{true, true}}) {
+        for (const DigestReading reading : {DigestReading{}, DigestReading{true}}) {
             const PresentationDigest inside = digestOf(bridge(), source, reading);
             EXPECT_FALSE(inside.slides.isEmpty()) << source.toStdString();
             EXPECT_TRUE(inside == digestOf(wire, source, reading)) << source.toStdString();

@@ -356,7 +356,7 @@ PresentationDigest FakeBridge::doDescribePresentation(OfficeObject& document,
                                                       const DigestReading& reading) {
     auto& doc = static_cast<Object&>(document);
     Call call{QStringLiteral("describePresentation"),
-              {reading.fieldsApart ? QStringLiteral("fields apart") : QStringLiteral("quick")},
+              {reading.fonts ? QStringLiteral("with fonts") : QStringLiteral("quick")},
               doc.label,
               doc.url,
               {}};

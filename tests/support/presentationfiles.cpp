@@ -21,6 +21,8 @@ const char kHeader[] =
 <office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
  xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0"
  xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
+ xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0"
+ xmlns:dr3d="urn:oasis:names:tc:opendocument:xmlns:dr3d:1.0"
  xmlns:draw="urn:oasis:names:tc:opendocument:xmlns:drawing:1.0"
  xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0"
  xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0"
@@ -34,6 +36,7 @@ const char kHeader[] =
   <style:style style:name="hidden" style:family="drawing-page">
    <style:drawing-page-properties presentation:visibility="hidden"/>
   </style:style>
+%STYLES%
  </office:automatic-styles>
  <office:master-styles>
   <style:master-page style:name="Default" style:page-layout-name="PM1"/>
@@ -101,6 +104,7 @@ QString slideXml(const SlideContent& deck, int index) {
                    "</office:binary-data></draw:image></draw:frame>\n")
                    .arg(pictureData());
     }
+    xml += QString(deck.more.value(index)).replace(QStringLiteral("%PICTURE%"), pictureData());
     // Notes come last in a page.
     if (!deck.notes.value(index).isEmpty()) {
         xml += QStringLiteral(
@@ -125,7 +129,7 @@ SlideContent SlideContent::numbered(int slides, bool withShape) {
 }
 
 bool writeFlatPresentation(const QString& path, const SlideContent& deck, QString* why) {
-    QString xml = QString::fromUtf8(kHeader);
+    QString xml = QString::fromUtf8(kHeader).replace(QStringLiteral("%STYLES%"), deck.styles);
     for (int i = 0; i < deck.slideTexts.size(); ++i)
         xml += slideXml(deck, i);
     xml += QString::fromUtf8(kFooter);

@@ -22,6 +22,12 @@ struct SlideContent {
     QStringList notes{};
     // Adds an embedded picture to every slide.
     bool withPicture = false;
+    // By slide, where given: more of the page as a flat document writes it, after the rest
+    // (a <presentation:notes> here stands for the notes given above). "%PICTURE%" stands for
+    // the picture that withPicture adds, as base64.
+    QStringList more{};
+    // More automatic styles, as a flat document writes them, for the shapes above.
+    QString styles{};
 
     // Slides reading "Slide 1" to "Slide n".
     static SlideContent numbered(int slides, bool withShape = false);

@@ -41,8 +41,6 @@ class PresentationReader : public cppu::WeakImplHelper1<css::task::XJob> {
                 argument.Value >>= document;
             else if (argument.Name == slate::kReaderFonts)
                 argument.Value >>= reading.fonts;
-            else if (argument.Name == slate::kReaderFieldsApart)
-                argument.Value >>= reading.fieldsApart;
         }
         // Anything but a UNO exception must not leave: it would end the office.
         try {

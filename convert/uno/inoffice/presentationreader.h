@@ -13,6 +13,5 @@ inline constexpr char kReaderImplementation[] = "example.slatemere.PresentationR
 // The names of the reader's arguments.
 inline constexpr char kReaderDocument[] = "Document";
 inline constexpr char kReaderFonts[] = "Fonts";
-inline constexpr char kReaderFieldsApart[] = "FieldsApart";
 
 }  // namespace slate

@@ -1,11 +1,14 @@
 // SPDX-FileCopyrightText: 2026 The Slatemere Converter developers
 // SPDX-License-Identifier: MIT
 
-#include "convert/presentationdigest.h"
+#include "verify/presentationdigest.h"
+
+#include "verify/textmatching.h"
 
 #include <QDataStream>
 #include <QHash>
 #include <QIODevice>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <vector>
@@ -18,8 +21,9 @@ namespace {
 constexpr int kShownTextLength = 40;
 
 QString shownText(const QString& text) {
+    const QString plain = QString(text).replace(kFieldMark, QStringLiteral("[field]"));
     const QString shown =
-        text.size() > kShownTextLength ? text.left(kShownTextLength - 1) + QChar(0x2026) : text;
+        plain.size() > kShownTextLength ? plain.left(kShownTextLength - 1) + QChar(0x2026) : plain;
     return QLatin1Char('"') + shown + QLatin1Char('"');
 }
 
@@ -27,25 +31,38 @@ QString plural(int count, const QString& one, const QString& many) {
     return QStringLiteral("%1 %2").arg(count).arg(count == 1 ? one : many);
 }
 
-bool sameSlide(const SlideDigest& a, const SlideDigest& b) {
-    return a.hidden == b.hidden && a.texts == b.texts && a.pictures == b.pictures &&
-           a.tables == b.tables && a.charts == b.charts && a.objects == b.objects &&
-           a.media == b.media && a.notes == b.notes;
+// Texts found alike on both sides whose look changed, each named once.
+void compareLooks(const SlideDigest& s, const SlideDigest& r, const QString& where,
+                  QStringList& out) {
+    QList<qsizetype> left;
+    for (qsizetype j = 0; j < r.texts.size(); ++j)
+        left << j;
+    QList<std::pair<qsizetype, qsizetype>> changed;
+    for (qsizetype i = 0; i < s.texts.size(); ++i) {
+        const auto alike = [&](qsizetype j) { return r.texts.at(j) == s.texts.at(i); };
+        auto same = std::find_if(left.begin(), left.end(), [&](qsizetype j) {
+            return alike(j) && r.looks.value(j) == s.looks.value(i);
+        });
+        if (same == left.end())
+            same = std::find_if(left.begin(), left.end(), alike);
+        if (same == left.end())
+            continue;
+        if (r.looks.value(*same) != s.looks.value(i))
+            changed << std::pair{i, *same};
+        left.erase(same);
+    }
+    for (const auto& [i, j] : changed) {
+        out << where + QStringLiteral("text %1 looks otherwise: %2, was %3")
+                           .arg(shownText(s.texts.at(i)), r.looks.value(j), s.looks.value(i));
+    }
 }
 
-// Texts of `from` that `other` lacks, counting repeats, in `from`'s order.
-QStringList lacking(const QStringList& from, const QStringList& other) {
-    QHash<QString, int> left;
-    for (const QString& text : other)
-        ++left[text];
-    QStringList missing;
-    for (const QString& text : from) {
-        if (left.value(text) > 0)
-            --left[text];
-        else
-            missing << text;
-    }
-    return missing;
+bool sameSlide(const SlideDigest& a, const SlideDigest& b) {
+    return a.hidden == b.hidden && a.pictures == b.pictures && a.tables == b.tables &&
+           a.charts == b.charts && a.objects == b.objects && a.media == b.media &&
+           a.shapes == b.shapes && a.offSlide == b.offSlide &&
+           (a.looks == b.looks || sortedLooks(a.looks) == sortedLooks(b.looks)) &&
+           sameTexts(a.texts, b.texts) && sameTexts({a.notes}, {b.notes});
 }
 
 void compareCount(int source, int result, const QString& one, const QString& many,
@@ -62,13 +79,39 @@ void compareCount(int source, int result, const QString& one, const QString& man
     }
 }
 
-void compareSlide(int number, const SlideDigest& s, const SlideDigest& r, QStringList& out) {
+// What the office saved as pictures, named for what it means to the reader: an embedded
+// document keeps only its preview, a drawing (a 3D scene, a hatched shape) still looks the
+// same. Takes them off the counts in `r` so they are not named again.
+void compareBecamePictures(const SlideDigest& s, SlideDigest& r, const QString& where,
+                           QStringList& out) {
+    const auto became = [&](int source, int& result, const QString& one, const QString& many) {
+        const int count = std::min(source - result, r.pictures - s.pictures);
+        if (count <= 0)
+            return;
+        out << where + (count == 1 ? one : many.arg(count));
+        result += count;
+        r.pictures -= count;
+    };
+    became(s.objects, r.objects,
+           QStringLiteral("the embedded document became a picture; its content is lost"),
+           QStringLiteral("%1 embedded documents became pictures; their content is lost"));
+    became(s.shapes, r.shapes,
+           QStringLiteral("a drawing shape became a picture; it looks the same but cannot be "
+                          "edited"),
+           QStringLiteral("%1 drawing shapes became pictures; they look the same but cannot be "
+                          "edited"));
+}
+
+void compareSlide(int number, const SlideDigest& s, const SlideDigest& given, QStringList& out) {
+    SlideDigest r = given;
     const QString where = QStringLiteral("slide %1: ").arg(number);
     if (s.hidden != r.hidden)
         out << where + (s.hidden ? QStringLiteral("shown, hidden in the source")
                                  : QStringLiteral("hidden, shown in the source"));
-    const QStringList missing = lacking(s.texts, r.texts);
-    const QStringList added = lacking(r.texts, s.texts);
+    QStringList missing;
+    QStringList added;
+    unmatched(s.texts, r.texts, missing, added);
+    compareLooks(s, r, where, out);
     if (missing.size() == 1 && added.size() == 1) {
         out << where + QStringLiteral("text %1 became %2")
                            .arg(shownText(missing.first()), shownText(added.first()));
@@ -78,6 +121,7 @@ void compareSlide(int number, const SlideDigest& s, const SlideDigest& r, QStrin
         for (const QString& text : added)
             out << where + QStringLiteral("text %1 added").arg(shownText(text));
     }
+    compareBecamePictures(s, r, where, out);
     compareCount(s.pictures, r.pictures, QStringLiteral("picture"), QStringLiteral("pictures"),
                  where, out);
     compareCount(s.tables, r.tables, QStringLiteral("table"), QStringLiteral("tables"), where, out);
@@ -86,7 +130,16 @@ void compareSlide(int number, const SlideDigest& s, const SlideDigest& r, QStrin
                  QStringLiteral("embedded objects"), where, out);
     compareCount(s.media, r.media, QStringLiteral("media object"), QStringLiteral("media objects"),
                  where, out);
-    if (s.notes != r.notes) {
+    compareCount(s.shapes, r.shapes, QStringLiteral("drawing shape"),
+                 QStringLiteral("drawing shapes"), where, out);
+    if (r.offSlide > s.offSlide) {
+        const int moved = r.offSlide - s.offSlide;
+        out << where + (moved == 1 ? QStringLiteral("a shape moved off the slide")
+                                   : QStringLiteral("%1 shapes moved off the slide").arg(moved));
+    } else if (r.offSlide < s.offSlide) {
+        out << where + QStringLiteral("a shape off the slide in the source is on it");
+    }
+    if (!sameTexts({s.notes}, {r.notes})) {
         out << where + (r.notes.isEmpty()   ? QStringLiteral("notes missing")
                         : s.notes.isEmpty() ? QStringLiteral("notes added")
                                             : QStringLiteral("notes differ"));
@@ -142,6 +195,38 @@ QString numberRanges(const std::vector<bool>& matched) {
            ranges.join(QStringLiteral(", "));
 }
 
+// The source's slides (counted from 1) that the result has in another place, when every
+// slide that differs where it stands is found unchanged elsewhere; empty otherwise.
+QList<int> reorderedSlides(const QList<SlideDigest>& s, const QList<SlideDigest>& r) {
+    const qsizetype n = s.size();
+    std::vector<bool> taken(n, false);
+    for (qsizetype i = 0; i < n; ++i)
+        taken[i] = sameSlide(s.at(i), r.at(i));
+    QList<int> moved;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (sameSlide(s.at(i), r.at(i)))
+            continue;
+        qsizetype j = 0;
+        while (j < n && (taken[j] || !sameSlide(s.at(i), r.at(j))))
+            ++j;
+        if (j == n)
+            return {};
+        taken[j] = true;
+        moved << int(i + 1);
+    }
+    return moved;
+}
+
+// "2 and 3", "2, 3 and 5".
+QString numberList(const QList<int>& numbers) {
+    QStringList shown;
+    for (const int number : numbers)
+        shown << QString::number(number);
+    const QString last = shown.takeLast();
+    return shown.isEmpty() ? last
+                           : shown.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+}
+
 void compareSlideSets(const QList<SlideDigest>& s, const QList<SlideDigest>& r, QStringList& out) {
     const int n = static_cast<int>(s.size());
     const int m = static_cast<int>(r.size());
@@ -180,14 +265,20 @@ QString Verdict::name() const {
 }
 
 QString Verdict::summary() const {
-    return differences.join(QStringLiteral("; "));
+    if (differences.size() <= kShownDifferences)
+        return differences.join(QStringLiteral("; "));
+    return differences.mid(0, kShownDifferences).join(QStringLiteral("; ")) +
+           QStringLiteral("; and %1 more").arg(differences.size() - kShownDifferences);
 }
 
 QString normalizedText(const QString& text) {
     return text.simplified();
 }
 
-Verdict compareDigests(const PresentationDigest& source, const PresentationDigest& result) {
+Verdict compareDigests(const PresentationDigest& givenSource,
+                       const PresentationDigest& givenResult) {
+    const PresentationDigest source = withSameFontNames(givenSource);
+    const PresentationDigest result = withSameFontNames(givenResult);
     QStringList out;
     if (result.slides.isEmpty()) {
         out << (source.slides.isEmpty()
@@ -197,17 +288,15 @@ Verdict compareDigests(const PresentationDigest& source, const PresentationDiges
                                       QStringLiteral("slide"), QStringLiteral("slides"))));
     } else if (source.slides.size() != result.slides.size()) {
         compareSlideSets(source.slides, result.slides, out);
+    } else if (const QList<int> moved = reorderedSlides(source.slides, result.slides);
+               !moved.isEmpty()) {
+        out << QStringLiteral("slides %1 in another order").arg(numberList(moved));
     } else {
         for (qsizetype i = 0; i < source.slides.size(); ++i)
             compareSlide(static_cast<int>(i + 1), source.slides.at(i), result.slides.at(i), out);
     }
     Verdict verdict;
     verdict.kind = out.isEmpty() ? Verdict::Kind::Same : Verdict::Kind::Differs;
-    if (out.size() > kMostDifferences) {
-        const qsizetype more = out.size() - (kMostDifferences - 1);
-        out = out.mid(0, kMostDifferences - 1);
-        out << QStringLiteral("%1 more").arg(more);
-    }
     verdict.differences = out;
     if (!source.missingFonts.isEmpty()) {
         verdict.note = QStringLiteral("fonts not on this machine, shown with others: ") +
@@ -216,69 +305,11 @@ Verdict compareDigests(const PresentationDigest& source, const PresentationDiges
     return verdict;
 }
 
-bool textsDiffer(const PresentationDigest& source, const PresentationDigest& result) {
-    const qsizetype common = std::min(source.slides.size(), result.slides.size());
-    for (qsizetype i = 0; i < common; ++i) {
-        const SlideDigest& s = source.slides.at(i);
-        const SlideDigest& r = result.slides.at(i);
-        if (s.notes != r.notes || !lacking(s.texts, r.texts).isEmpty() ||
-            !lacking(r.texts, s.texts).isEmpty())
-            return true;
-    }
-    return false;
-}
-
 Verdict unreadableVerdict() {
     Verdict verdict;
     verdict.kind = Verdict::Kind::Unreadable;
     verdict.differences << QStringLiteral("the office cannot open the result");
     return verdict;
-}
-
-namespace {
-
-// Changes whenever the layout below does: the reader and the program come from one build, but
-// an older reader may still sit in an office's process.
-constexpr quint32 kDigestFormat = 0x534c4401;
-
-}  // namespace
-
-QByteArray digestToBytes(const PresentationDigest& digest) {
-    QByteArray bytes;
-    QDataStream out(&bytes, QIODevice::WriteOnly);
-    out << kDigestFormat << qint32(digest.slides.size());
-    for (const SlideDigest& slide : digest.slides) {
-        out << slide.hidden << slide.texts << qint32(slide.pictures) << qint32(slide.tables)
-            << qint32(slide.charts) << qint32(slide.objects) << qint32(slide.media) << slide.notes;
-    }
-    out << digest.missingFonts;
-    return bytes;
-}
-
-std::optional<PresentationDigest> digestFromBytes(const QByteArray& bytes) {
-    QDataStream in(bytes);
-    quint32 format = 0;
-    qint32 slides = 0;
-    in >> format >> slides;
-    if (format != kDigestFormat || slides < 0 || in.status() != QDataStream::Ok)
-        return std::nullopt;
-    PresentationDigest digest;
-    for (qint32 i = 0; i < slides && in.status() == QDataStream::Ok; ++i) {
-        SlideDigest slide;
-        qint32 pictures = 0, tables = 0, charts = 0, objects = 0, media = 0;
-        in >> slide.hidden >> slide.texts >> pictures >> tables >> charts >> objects >> media >>
-            slide.notes;
-        slide.pictures = pictures;
-        slide.tables = tables;
-        slide.charts = charts;
-        slide.objects = objects;
-        slide.media = media;
-        digest.slides << slide;
-    }
-    in >> digest.missingFonts;
-    if (in.status() != QDataStream::Ok || !in.atEnd())
-        return std::nullopt;
-    return digest;
 }
 
 }  // namespace slate

@@ -8,7 +8,7 @@
 
 #include <mutex>
 
-#include "convert/slidepictures.h"
+#include "verify/slidepictures.h"
 
 namespace slate {
 

@@ -17,14 +17,19 @@ struct SlideDigest {
     bool hidden = false;
     // The text of every shape with text, in the order the page lists them (groups, tables
     // and placeholders included), white space collapsed; fields whose value changes by
-    // itself (date, time, slide number) left out.
+    // itself (date, time, slide number) each one kFieldMark.
     QStringList texts;
+    // How each of those texts looks, at the same index: its runs' font family, size, weight,
+    // slant, underline and colour, "Liberation Sans 18pt bold #000000 / ...".
+    QStringList looks;
     int pictures = 0;
     int tables = 0;
     int charts = 0;
     int objects = 0;  // other embedded objects
     int media = 0;
-    QString notes;  // the speaker notes' text, white space collapsed
+    int shapes = 0;    // drawing shapes without text or picture: lines, arrows, boxes
+    int offSlide = 0;  // shapes wholly outside the slide
+    QString notes;     // the speaker notes' text, white space collapsed
 
     bool operator==(const SlideDigest&) const = default;
 };
@@ -40,11 +45,8 @@ struct PresentationDigest {
 
 // How closely the office reads a presentation.
 struct DigestReading {
-    // Also the fonts the text asks for (one more call for each text).
+    // Also the fonts the text asks for.
     bool fonts = false;
-    // Fields apart from the text they sit in, run by run: a call for each run of text, so
-    // only worth it where a quick reading found texts that differ.
-    bool fieldsApart = false;
 };
 
 // What reading a result back came to.
@@ -56,17 +58,22 @@ struct Verdict {
         Unreadable,  // the office cannot open the result
     };
     Kind kind = Kind::NotChecked;
-    QStringList differences;  // a few words each, slide by slide; at most kMostDifferences
+    QStringList differences;  // a few words each, slide by slide; all of them
     QString note;             // not a difference: fonts this machine lacks, say
 
     bool checked() const { return kind != Kind::NotChecked; }
     // "same", "differs", "unreadable"; empty when not checked.
     QString name() const;
-    // The differences as one line, "; " between them.
+    // The first kShownDifferences differences as one line, "; " between them, and how many
+    // more there are.
     QString summary() const;
 };
 
-inline constexpr int kMostDifferences = 5;
+inline constexpr int kShownDifferences = 5;
+
+// Stands in a text for a field whose value changes by itself (a date, a slide number): its
+// value is no content, and the other file may show it as plain text.
+inline constexpr QChar kFieldMark = QChar(0xFFFC);
 
 // Text as the comparison sees it: every run of white space one space, none at either end.
 QString normalizedText(const QString& text);
@@ -75,10 +82,6 @@ QString normalizedText(const QString& text);
 // hidden, its texts, pictures, tables, charts, other objects, media and notes. A result
 // without slides always differs.
 Verdict compareDigests(const PresentationDigest& source, const PresentationDigest& result);
-
-// Whether any slide's texts or notes differ, the slides taken in order; a reading with the
-// fields apart may then tell whether it was only a field.
-bool textsDiffer(const PresentationDigest& source, const PresentationDigest& result);
 
 // The verdict on a result the office could not open.
 Verdict unreadableVerdict();

@@ -8,8 +8,6 @@
 #include <QRect>
 #include <QString>
 
-#include "convert/officebridge.h"
-
 namespace slate {
 
 // How the picture of a result's slide compares with the picture of its source's.
@@ -54,12 +52,12 @@ struct SlidePictureDifference {
     QString text() const;
 };
 
-// Renders the slides of both open documents, compares them slide by slide and keeps in `dir`
-// the two pictures of each slide that differs, named after `name` (the file as the page shows
-// it); a re-run with the same name overwrites them. Throws OfficeError when the office cannot
-// render, AppError when `dir` cannot be written.
-QList<SlidePictureDifference> comparePictures(OfficeBridge& bridge, const OfficeRef& source,
-                                              const OfficeRef& result, const QString& dir,
-                                              const QString& name);
+// Compares the pictures of a source's slides with those of its result's, slide by slide, and
+// keeps in `dir` the two pictures of each slide that differs, named after `name` (the file as
+// the page shows it); a re-run with the same name overwrites them. Throws AppError when `dir`
+// cannot be written.
+QList<SlidePictureDifference> comparePictureLists(const QList<QImage>& sources,
+                                                  const QList<QImage>& results, const QString& dir,
+                                                  const QString& name);
 
 }  // namespace slate

@@ -1,12 +1,11 @@
 // SPDX-FileCopyrightText: 2026 The Slatemere Converter developers
 // SPDX-License-Identifier: MIT
 
-#include "convert/slidepictures.h"
+#include "verify/slidepictures.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QPainter>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdlib>
@@ -15,7 +14,7 @@
 #include <optional>
 #include <vector>
 
-#include "common/programexit.h"
+#include "common/errorpolicy.h"
 
 namespace slate {
 
@@ -106,18 +105,6 @@ QImage marked(const QImage& picture, const QRect& area) {
     return copy;
 }
 
-QList<QImage> renderAll(OfficeBridge& bridge, const OfficeRef& document, const QString& folder,
-                        const QString& baseName) {
-    QList<QImage> pictures;
-    for (const QString& path : bridge.renderSlides(document, folder, baseName, kPictureWidth)) {
-        QImage picture(path);
-        if (picture.isNull())
-            throw OfficeError(QStringLiteral("The office rendered no picture at %1").arg(path));
-        pictures << picture;
-    }
-    return pictures;
-}
-
 void save(const QImage& picture, const QString& dir, const QString& fileName) {
     if (!picture.save(dir + u'/' + fileName, "PNG")) {
         throw AppError(QStringLiteral("The picture %1 could not be written in %2.")
@@ -183,15 +170,9 @@ QString SlidePictureDifference::text() const {
         .arg(percent, 0, 'f', percent < 10 ? 1 : 0);
 }
 
-QList<SlidePictureDifference> comparePictures(OfficeBridge& bridge, const OfficeRef& source,
-                                              const OfficeRef& result, const QString& dir,
-                                              const QString& name) {
-    const RenderedFolder rendered;
-    if (!rendered.isValid())
-        throw AppError(QStringLiteral("No temporary folder for the slides' pictures."));
-    const QList<QImage> sources = renderAll(bridge, source, rendered.path(), QStringLiteral("s"));
-    const QList<QImage> results = renderAll(bridge, result, rendered.path(), QStringLiteral("r"));
-
+QList<SlidePictureDifference> comparePictureLists(const QList<QImage>& sources,
+                                                  const QList<QImage>& results, const QString& dir,
+                                                  const QString& name) {
     QList<SlidePictureDifference> differences;
     const QString stem = pictureStem(name);
     for (qsizetype i = 0; i < std::max(sources.size(), results.size()); ++i) {
