@@ -30,6 +30,7 @@
 #include "common/product.h"
 #include "common/programexit.h"
 #include "convert/batchrun.h"
+#include "convert/filefonts.h"
 #include "convert/officebridge.h"
 #include "convert/picturepage.h"
 #include "convert/runreport.h"
@@ -137,8 +138,8 @@ int officesForMachine(const ConvertArguments& arguments, int files, QTextStream&
 }
 
 void writeSummary(const RunSummary& summary, int upToDate, const InputSkips& skips,
-                  const QString& pattern, double seconds, QTextStream& out,
-                  bool verifyOnly = false) {
+                  const QString& pattern, double seconds, QTextStream& out, bool verifyOnly = false,
+                  int replacedFonts = 0) {
     // A run cut short by a signal has no true count to give.
     if (program::terminating())
         return;
@@ -150,6 +151,8 @@ void writeSummary(const RunSummary& summary, int upToDate, const InputSkips& ski
                                         : QStringLiteral("%1 differ").arg(summary.differ));
     if (upToDate > 0)
         remarks << QStringLiteral("%1 up to date").arg(upToDate);
+    if (replacedFonts > 0)
+        remarks << QStringLiteral("%1 with replaced fonts").arg(replacedFonts);
     remarks << skips.remarks(pattern);
     // Results found up to date and only compared are no conversions.
     QString line = (verifyOnly ? QStringLiteral("Verified %1 of %2 files in %3 s")
@@ -487,6 +490,7 @@ class ConvertCommand {
             if (const QString cause = std::exchange(protectedCause_, QString()); !cause.isEmpty())
                 failure = cause;
             showVerdict(outcome);
+            showReplacedFonts(outcome);
             if (live_)
                 live_->fileFinished(index + numberShift_);
             if (!report_.isOpen())
@@ -501,6 +505,9 @@ class ConvertCommand {
             }
             line.verdict = outcome.verdict.name();
             line.differences = outcome.verdict.differences;
+            // A failed file has no result whose fonts could matter.
+            if (outcome.end() != FileOutcome::End::Failed)
+                line.fonts = outcome.replacedFonts;
             report_.write(line);
         };
     }
@@ -537,6 +544,17 @@ class ConvertCommand {
             writeProblem(err_, outcome.source, QStringLiteral("note: ") + verdict.note);
     }
 
+    // A file whose lines may break elsewhere gets a note naming the fonts that moved them.
+    void showReplacedFonts(const FileOutcome& outcome) {
+        const QList<FontReplacement> changing = layoutChanging(outcome.replacedFonts);
+        if (outcome.end() == FileOutcome::End::Failed || changing.isEmpty())
+            return;
+        ++replacedFontFiles_;
+        if (!a_.quiet)
+            writeProblem(err_, outcome.source,
+                         QStringLiteral("note: fonts replaced: ") + describeReplacements(changing));
+    }
+
     int conclude(const RunSummary& summary) {
         if (live_)
             live_->end();
@@ -550,7 +568,7 @@ class ConvertCommand {
             return exitcode::kUsage;
         if (!a_.quiet)
             writeSummary(summary, upToDate_, skips_, pattern_, clock_.nsecsElapsed() / 1e9,
-                         results_, a_.verifyOnly);
+                         results_, a_.verifyOnly, replacedFontFiles_);
         const int done =
             a_.verifyOnly ? summary.verified : summary.converted + summary.onlyVerified;
         const bool allConverted = done == summary.attempted && reporter_.count() == 0 &&
@@ -574,6 +592,7 @@ class ConvertCommand {
     InputSkips skips_;
     QString folder_;
     int upToDate_ = 0;
+    int replacedFontFiles_ = 0;  // files shown with a note on their replaced fonts
     QSet<QString> upToDateToVerify_;
     double fileSeconds_ = 0;
     LiveProgress* live_;

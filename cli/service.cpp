@@ -13,6 +13,7 @@
 #include "common/errorpolicy.h"
 #include "common/interaction.h"
 #include "convert/batchrun.h"
+#include "convert/filefonts.h"
 #include "convert/officepool.h"
 #include "convert/officewarmup.h"
 #include "joblist/joblist.h"
@@ -304,6 +305,8 @@ void Service::run(LocalConnection& connection, wire::Sender& sender, const wire:
         m.insert(QStringLiteral("source"), outcome.source);
         m.insert(QStringLiteral("converted"), outcome.converted);
         m.insert(QStringLiteral("cause"), outcome.cause);
+        if (!outcome.replacedFonts.isEmpty())
+            m.insert(QStringLiteral("fonts"), fontsToJson(outcome.replacedFonts));
         send(m);
     };
     run.onNotice = [&](const QString& text) {

@@ -9,6 +9,7 @@
 #include "common/platform/filesystem.h"
 #include "convert/batchrun.h"
 #include "convert/convertsteps.h"
+#include "convert/filefonts.h"
 #include "convert/fileurl.h"
 #include "convert/officecalls.h"
 #include "convert/picturepage.h"
@@ -71,6 +72,8 @@ bool FileSteps::start(GuardedProcedure& g, FileSlots& s, int index, const Showin
 
 void FileSteps::convert(GuardedProcedure& g, FileSlots& s, OfficeBridge& bridge,
                         const OutputChoice& choice, const std::function<void()>& loaded) {
+    FileFonts fonts;
+    fonts.start(bridge);
     if (s.onlyVerify) {
         verifyExisting(g, s, bridge, choice, loaded);
     } else {
@@ -84,6 +87,7 @@ void FileSteps::convert(GuardedProcedure& g, FileSlots& s, OfficeBridge& bridge,
         if (s.verify && s.converted)
             g.step(ConvertStep::CompareResult, [&] { compareResult(s, bridge); });
     }
+    s.replacedFonts = fonts.finish(bridge, s.source);
     // A source never opened for lack of a result has nothing to close.
     if (!s.onlyVerify || s.document) {
         g.step(ConvertStep::CloseDocument, [&] {

@@ -15,6 +15,7 @@
 #include "convert/officebridge.h"
 #include "convert/presentationdigest.h"
 #include "convert/runview.h"
+#include "verify/fonts/fontreplacements.h"
 
 namespace slate {
 
@@ -69,6 +70,8 @@ struct FileSlots {
     // What the run shows of those pictures; set with picturesDir.
     PicturePage* picturePage = nullptr;
     Verdict verdict;
+    // The deck's fonts the office showed in others while it loaded, saved and pictured it.
+    QList<FontReplacement> replacedFonts;
 };
 
 // Whether and how a run reads each result back and compares it with its source.
