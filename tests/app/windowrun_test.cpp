@@ -101,6 +101,27 @@ TEST_F(WindowRun, EachRowShowsHowItsFileEndedUntilTheNextRunStarts) {
     EXPECT_EQ(list.texts(), texts);
 }
 
+// Only a replacement that may move a line break changes the mark.
+TEST_F(WindowRun, ARowWithReplacedFontsSaysWhich) {
+    JobList& list = window(1).jobList();
+    list.append(source(QStringLiteral("a.odp")));
+    list.append(source(QStringLiteral("b.odp")));
+    bridges[0].fontUses.insert(QStringLiteral("a.odp"),
+                               {{QStringLiteral("Calibri"), {QStringLiteral("DejaVu Sans")}, 2}});
+    bridges[0].fontUses.insert(QStringLiteral("b.odp"),
+                               {{QStringLiteral("Arial"), {QStringLiteral("Liberation Sans")}, 2}});
+
+    start();
+
+    EXPECT_EQ(list.mark(0), JobList::Mark::ReplacedFonts);
+    EXPECT_EQ(list.mark(1), JobList::Mark::Converted);
+    const QString tip = list.data(list.index(0), Qt::ToolTipRole).toString();
+    EXPECT_TRUE(tip.contains(QStringLiteral("Converted, with replaced fonts")))
+        << tip.toStdString();
+    EXPECT_TRUE(tip.contains(QStringLiteral("Calibri \u2192 DejaVu Sans"))) << tip.toStdString();
+    EXPECT_FALSE(list.data(list.index(0), Qt::DecorationRole).isNull());
+}
+
 TEST_F(WindowRun, TwoOfficesShowTheSameBoxesInTheSameOrderAsOne) {
     QList<QStringList> seen;
     for (const int offices : {1, 2}) {
