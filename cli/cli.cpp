@@ -532,7 +532,7 @@ class ConvertCommand {
         };
     }
 
-    // A result that differs gets one line, a missing font a note; a failure has its own line.
+    // A result that differs gets one line; a failure has its own line.
     void showVerdict(const FileOutcome& outcome) {
         const Verdict& verdict = outcome.verdict;
         if (!outcome.cause.isEmpty() || !verdict.checked())
@@ -540,8 +540,6 @@ class ConvertCommand {
         if (verdict.kind != Verdict::Kind::Same)
             writeProblem(err_, outcome.source,
                          verdict.name() + QStringLiteral(": ") + verdict.summary());
-        if (!verdict.note.isEmpty() && !a_.quiet)
-            writeProblem(err_, outcome.source, QStringLiteral("note: ") + verdict.note);
     }
 
     // A file whose lines may break elsewhere gets a note naming the fonts that moved them.

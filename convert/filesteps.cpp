@@ -221,16 +221,14 @@ void FileSteps::compareResult(FileSlots& s, OfficeBridge& bridge) {
     try {
         // A quick reading first; texts that differ are read again with their fields apart, as
         // a date or a slide number may be all that differs.
+        // The fonts this machine lacks are not read: the fonts the office replaced, tracked
+        // for the whole file, say more and are noted with every conversion.
         DigestReading reading;
-        reading.fonts = true;
         PresentationDigest source = bridge.describePresentation(s.document, reading);
         PresentationDigest copy = bridge.describePresentation(result);
         if (textsDiffer(source, copy)) {
-            reading.fonts = false;
             reading.fieldsApart = true;
-            const QStringList missingFonts = source.missingFonts;
             source = bridge.describePresentation(s.document, reading);
-            source.missingFonts = missingFonts;
             copy = bridge.describePresentation(result, reading);
         }
         s.verdict = compareDigests(source, copy);

@@ -85,6 +85,10 @@ TEST_P(ReplacedFontsTest, ReachTheNoteTheSummaryAndTheReport) {
     const QString reportPath = dir.filePath(QStringLiteral("report.jsonl"));
     std::deque<FakeBridge> bridges(1);
     bridges.front().fontUses.insert(QStringLiteral("a.fodp"), c.tracked);
+    // Read back with --verify, the source says which fonts this machine lacks.
+    PresentationDigest lacking = FakeBridge::oneSlide();
+    lacking.missingFonts = {QStringLiteral("Gill Sans MT")};
+    bridges.front().decks.insert(QStringLiteral("a.fodp"), lacking);
     if (c.saveFails)
         bridges.front().failAt(QStringLiteral("executeDispatch"), QStringLiteral("disk full"));
     const ParsedCommandLine parsed = parseCommandLine(
@@ -101,6 +105,7 @@ TEST_P(ReplacedFontsTest, ReachTheNoteTheSummaryAndTheReport) {
     const QString notePrefix = QStringLiteral("a.fodp: note: fonts replaced");
     EXPECT_EQ(errText.count(notePrefix), note.isEmpty() ? 0 : 1) << errText.toStdString();
     EXPECT_TRUE(errText.contains(note)) << errText.toStdString();
+    EXPECT_FALSE(errText.contains(QStringLiteral("not on this machine"))) << errText.toStdString();
     if (*c.summary) {
         EXPECT_TRUE(outText.contains(QString::fromUtf8(c.summary))) << outText.toStdString();
     }
@@ -149,6 +154,15 @@ INSTANTIATE_TEST_SUITE_P(
                   "differently)\n",
                   "(1 with replaced fonts)",
                   R"([{"asked":"Never Named","keepsLayout":false,"used":"DejaVu Sans"}])"},
+        FontsCase{"UnderVerifyTheOnlyFontNote",
+                  {"--verify"},
+                  kDeck,
+                  {kGill, kCalibri, kArial},
+                  false,
+                  exitcode::kConverted,
+                  kBoth,
+                  "(1 with replaced fonts)",
+                  kBothJson},
         FontsCase{"QuietKeepsTheNoteOutButNotTheReport",
                   {"-q"},
                   kDeck,
