@@ -88,6 +88,8 @@ void FileSteps::convert(GuardedProcedure& g, FileSlots& s, OfficeBridge& bridge,
             g.step(ConvertStep::CompareResult, [&] { compareResult(s, bridge); });
     }
     s.replacedFonts = fonts.finish(bridge, s.source);
+    if (const auto changing = layoutChanging(s.replacedFonts); s.picturePage && !changing.isEmpty())
+        s.picturePage->noteFonts(s.source, describeReplacements(changing));
     // A source never opened for lack of a result has nothing to close.
     if (!s.onlyVerify || s.document) {
         g.step(ConvertStep::CloseDocument, [&] {
