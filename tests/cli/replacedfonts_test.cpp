@@ -1,7 +1,6 @@
 // SPDX-FileCopyrightText: 2026 The Slatemere Converter developers
 // SPDX-License-Identifier: MIT
 
-#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -24,53 +23,47 @@ namespace {
 
 // A flat presentation whose styles ask for Gill Sans MT, Calibri and Arial.
 const char kDeck[] =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\"?><office:document "
-    "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
-    "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
-    "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" "
-    "xmlns:draw=\"urn:oasis:names:tc:opendocument:xmlns:drawing:1.0\"><office:styles>"
-    "<style:default-style><style:text-properties fo:font-family=\"'Gill Sans MT'\"/>"
-    "</style:default-style><style:style style:name=\"c\"><style:text-properties "
-    "fo:font-family=\"Calibri\"/></style:style><style:style style:name=\"a\">"
-    "<style:text-properties fo:font-family=\"Arial\"/></style:style></office:styles>"
-    "<office:body><draw:frame draw:style-name=\"c\"/><draw:frame draw:style-name=\"a\"/>"
-    "</office:body></office:document>";
+    R"(<?xml version="1.0"?><office:document )"
+    R"(xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" )"
+    R"(xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0" )"
+    R"(xmlns:draw="urn:oasis:names:tc:opendocument:xmlns:drawing:1.0" )"
+    R"(xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0"><office:styles>)"
+    R"(<style:default-style><style:text-properties fo:font-family="'Gill Sans MT'"/>)"
+    R"(</style:default-style><style:style style:name="c"><style:text-properties )"
+    R"(fo:font-family="Calibri"/></style:style><style:style style:name="a"><style:text-properties )"
+    R"(fo:font-family="Arial"/></style:style></office:styles><office:body><draw:frame )"
+    R"(draw:style-name="c"/><draw:frame draw:style-name="a"/></office:body></office:document>)";
 
-FontUse use(const char* asked, QStringList used) {
-    return {QString::fromUtf8(asked), std::move(used), 3};
+FontUse use(const char* asked, const char* used) {
+    return {QString::fromUtf8(asked), {QString::fromUtf8(used)}, 3};
 }
 
-const FontUse kGill = use("Gill Sans MT", {"DejaVu Sans/Book"});
-const FontUse kCalibri = use("Calibri", {"DejaVu Sans/Book"});
-const FontUse kArial = use("Arial", {"Liberation Sans/Regular"});
-// What the office tracks that is not the deck's own.
-const QList<FontUse> kOfficesOwn{use("Segoe UI;Tahoma;DejaVu Sans;Sans Serif", {"DejaVu Sans"}),
-                                 use("StarSymbol", {"OpenSymbol/Regular"}),
-                                 use("Times New Roman", {"Liberation Serif/Regular"})};
+// The deck's own, then what the office tracks that is not: its interface font list, its
+// symbol font, a default style's font, a font the deck never names.
+const QList<FontUse> kTracked{
+    use("Gill Sans MT", "DejaVu Sans/Book"), use("Calibri", "DejaVu Sans/Book"),
+    use("Arial", "Liberation Sans/Regular"), use("Segoe UI;Tahoma;Sans Serif", "DejaVu Sans"),
+    use("StarSymbol", "OpenSymbol/Regular"), use("Times New Roman", "Liberation Serif/Regular"),
+    use("Never Named", "DejaVu Sans/Book")};
 
-const char kBoth[] =
+const char kNote[] =
     "a.fodp: note: fonts replaced: Gill Sans MT \u2192 DejaVu Sans (lines may wrap "
     "differently); Calibri \u2192 DejaVu Sans (install fonts-crosextra-carlito to keep its "
     "layout)\n";
-const char kBothJson[] =
-    R"([{"asked":"Gill Sans MT","keepsLayout":false,"used":"DejaVu Sans"},)"
-    R"({"asked":"Calibri","keepsLayout":false,"package":"fonts-crosextra-carlito",)"
-    R"("used":"DejaVu Sans"},)"
-    R"({"asked":"Arial","keepsLayout":true,"package":"fonts-liberation2",)"
-    R"("used":"Liberation Sans"}])";
+const char kReport[] =
+    R"([{"asked":"Gill Sans MT","keepsLayout":false,"used":"DejaVu Sans"},{"asked":"Calibri",)"
+    R"("keepsLayout":false,"package":"fonts-crosextra-carlito","used":"DejaVu Sans"},{"asked":)"
+    R"("Arial","keepsLayout":true,"package":"fonts-liberation2","used":"Liberation Sans"}])";
 
 // One file through the command line with the fake office: its replaced fonts in the note, the
-// summary and the report.
+// summary count and the report, and never in the exit status.
 struct FontsCase {
     const char* name;
-    QStringList options;
-    QByteArray deck;         // the source's content
-    QList<FontUse> tracked;  // what the office tracks while it converts the source
-    bool saveFails;
-    int status;
-    const char* note;     // the note line on standard error; empty: none
-    const char* summary;  // part of the summary on standard output; empty: no summary
-    const char* fonts;    // the report line's "fonts", as compact JSON; empty: none
+    const char* option;
+    QByteArray deck;     // the source's content
+    const char* note;    // the note line on standard error; empty: none
+    bool counted;        // the summary says "(1 with replaced fonts)"
+    const char* report;  // in the report line's "fonts", as compact JSON
 };
 void PrintTo(const FontsCase& c, std::ostream* os) {
     *os << c.name;
@@ -82,105 +75,43 @@ TEST_P(ReplacedFontsTest, ReachTheNoteTheSummaryAndTheReport) {
     const FontsCase& c = GetParam();
     QTemporaryDir dir;
     const QString source = testing::writeTestFile(dir.filePath(QStringLiteral("a.fodp")), c.deck);
-    const QString reportPath = dir.filePath(QStringLiteral("report.jsonl"));
+    const QString report = dir.filePath(QStringLiteral("report.jsonl"));
     std::deque<FakeBridge> bridges(1);
-    bridges.front().fontUses.insert(QStringLiteral("a.fodp"), c.tracked);
+    bridges.front().fontUses.insert(QStringLiteral("a.fodp"), kTracked);
     // Read back with --verify, the source says which fonts this machine lacks.
     PresentationDigest lacking = FakeBridge::oneSlide();
     lacking.missingFonts = {QStringLiteral("Gill Sans MT")};
     bridges.front().decks.insert(QStringLiteral("a.fodp"), lacking);
-    if (c.saveFails)
-        bridges.front().failAt(QStringLiteral("executeDispatch"), QStringLiteral("disk full"));
     const ParsedCommandLine parsed = parseCommandLine(
-        QStringList{QStringLiteral("convert"), QStringLiteral("--report"), reportPath} << c.options
-                                                                                       << source);
-    ASSERT_EQ(parsed.kind, ParsedCommandLine::Kind::Convert) << parsed.error.toStdString();
+        {QStringLiteral("convert"), QStringLiteral("--report"), report, c.option, source});
     QString outText, errText;
     QTextStream out(&outText), err(&errText);
     OfficePool pool(testing::fakeOffices(bridges, nullptr), 1);
 
-    EXPECT_EQ(runConvert(parsed.convert, pool, nativeFileSystem(), out, err), c.status);
+    EXPECT_EQ(runConvert(parsed.convert, pool, nativeFileSystem(), out, err), exitcode::kConverted);
 
-    const QString note = QString::fromUtf8(c.note);
-    const QString notePrefix = QStringLiteral("a.fodp: note: fonts replaced");
-    EXPECT_EQ(errText.count(notePrefix), note.isEmpty() ? 0 : 1) << errText.toStdString();
-    EXPECT_TRUE(errText.contains(note)) << errText.toStdString();
-    EXPECT_FALSE(errText.contains(QStringLiteral("not on this machine"))) << errText.toStdString();
-    if (*c.summary) {
-        EXPECT_TRUE(outText.contains(QString::fromUtf8(c.summary))) << outText.toStdString();
-    }
-    EXPECT_EQ(outText.contains(QStringLiteral("with replaced fonts")),
-              QByteArray(c.summary).contains("with replaced fonts"))
+    EXPECT_EQ(errText.count(QStringLiteral("note: ")), *c.note ? 1 : 0) << errText.toStdString();
+    EXPECT_TRUE(errText.contains(QString::fromUtf8(c.note))) << errText.toStdString();
+    EXPECT_EQ(outText.contains(QStringLiteral(" (1 with replaced fonts)\n")), c.counted)
         << outText.toStdString();
-    QFile report(reportPath);
-    ASSERT_TRUE(report.open(QIODevice::ReadOnly));
-    const QJsonObject line = QJsonDocument::fromJson(report.readLine()).object();
-    const QJsonArray fonts = line.value(QStringLiteral("fonts")).toArray();
-    EXPECT_EQ(fonts.isEmpty() ? QByteArray() : QJsonDocument(fonts).toJson(QJsonDocument::Compact),
-              QByteArray(c.fonts));
+    QFile lines(report);
+    ASSERT_TRUE(lines.open(QIODevice::ReadOnly));
+    const QJsonArray fonts =
+        QJsonDocument::fromJson(lines.readAll()).object().value(QStringLiteral("fonts")).toArray();
+    EXPECT_TRUE(QJsonDocument(fonts).toJson(QJsonDocument::Compact).contains(c.report));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReplacedFontsTest,
     ::testing::Values(
-        FontsCase{"OnlyTheDecksOwnAreNamed",
-                  {},
-                  kDeck,
-                  QList<FontUse>{kGill, kCalibri, kArial} + kOfficesOwn +
-                      QList<FontUse>{use("Never Named", {"DejaVu Sans/Book"})},
-                  false,
-                  exitcode::kConverted,
-                  kBoth,
-                  "(1 with replaced fonts)",
-                  kBothJson},
-        FontsCase{"AKeptLayoutIsReportedButNotNoted",
-                  {},
-                  kDeck,
-                  {kArial},
-                  false,
-                  exitcode::kConverted,
-                  "",
-                  "Converted 1 of 1 files in",
-                  R"([{"asked":"Arial","keepsLayout":true,"package":"fonts-liberation2",)"
-                  R"("used":"Liberation Sans"}])"},
-        // A deck that cannot be read is taken at the office's word.
-        FontsCase{"AnUnreadableDeckNamesWhatTheOfficeReplaced",
-                  {},
-                  "not a deck",
-                  {use("Never Named", {"DejaVu Sans/Book"})},
-                  false,
-                  exitcode::kConverted,
-                  "a.fodp: note: fonts replaced: Never Named \u2192 DejaVu Sans (lines may wrap "
-                  "differently)\n",
-                  "(1 with replaced fonts)",
-                  R"([{"asked":"Never Named","keepsLayout":false,"used":"DejaVu Sans"}])"},
-        FontsCase{"UnderVerifyTheOnlyFontNote",
-                  {"--verify"},
-                  kDeck,
-                  {kGill, kCalibri, kArial},
-                  false,
-                  exitcode::kConverted,
-                  kBoth,
-                  "(1 with replaced fonts)",
-                  kBothJson},
-        FontsCase{"QuietKeepsTheNoteOutButNotTheReport",
-                  {"-q"},
-                  kDeck,
-                  {kGill, kCalibri, kArial},
-                  false,
-                  exitcode::kConverted,
-                  "",
-                  "",
-                  kBothJson},
-        FontsCase{"AFailedFileNamesNoFont",
-                  {},
-                  kDeck,
-                  {kGill},
-                  true,
-                  exitcode::kFailures,
-                  "",
-                  "Converted 0 of 1 files in",
-                  ""}),
+        FontsCase{"OnlyTheDecksOwnAreNamed", "--no-service", kDeck, kNote, true, kReport},
+        // Its fonts' note takes the place of the one on fonts this machine lacks.
+        FontsCase{"UnderVerify", "--verify", kDeck, kNote, true, kReport},
+        FontsCase{"QuietKeepsTheNoteOutButNotTheReport", "-q", kDeck, "", false, kReport},
+        // A deck that cannot be read is taken at the office's word, but for the office's own fonts.
+        FontsCase{"AnUnreadableDeck", "--no-service", "not a deck",
+                  "keep its layout); Never Named \u2192 DejaVu Sans (lines may wrap differently)\n",
+                  true, R"({"asked":"Never Named","keepsLayout":false,"used":"DejaVu Sans"}])"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

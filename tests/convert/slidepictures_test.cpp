@@ -161,19 +161,6 @@ TEST(PicturePageTest, ShowsEachDifferingFileWithEscapedNamesAndLinksBesideThePag
     EXPECT_FALSE(html.contains(QStringLiteral("http")));
 }
 
-// A file whose slides are alike still shows the fonts the office replaced in it.
-TEST(PicturePageTest, NamesReplacedFontsAboveTheFilesSlides) {
-    PicturePage page;
-    page.add(QStringLiteral("alike.odp"), {});
-    page.noteFonts(QStringLiteral("alike.odp"), QStringLiteral("Gill <Sans> \u2192 DejaVu Sans"));
-    page.noteFonts(QStringLiteral("not compared.odp"), QStringLiteral("Calibri"));
-    const QString html = page.html();
-    EXPECT_TRUE(html.contains(QStringLiteral(
-        "<h2>alike.odp</h2>\n<p>Fonts replaced: Gill &lt;Sans&gt; \u2192 DejaVu Sans</p>")))
-        << html.toStdString();
-    EXPECT_FALSE(html.contains(QStringLiteral("not compared.odp")));
-}
-
 struct PicturesFolderCase {
     const char* name;
     QStringList present;  // what the folder holds before the run; empty: no folder

@@ -3,6 +3,7 @@
 
 #include <QFile>
 
+#include <iostream>
 #include <optional>
 
 #include "common/platform/fontconfiguration.h"
@@ -10,76 +11,55 @@
 #include "convert/runfixture.h"
 #include "officefixture.h"
 
-// The fonts a real office replaced while it converted a deck: exactly the deck's own, never the
-// office's interface or symbol fonts.
 namespace slate::testing {
 namespace {
 
-// A one-slide deck whose text asks for `family`.
-QByteArray deckIn(const QString& family) {
+// One slide with a line in each of `families`.
+QByteArray deckIn(const QStringList& families) {
+    QString faces, styles, frames;
+    for (int i = 0; i < families.size(); ++i) {
+        faces += QStringLiteral("<style:font-face style:name='F%1' svg:font-family=\"'%2'\"/>")
+                     .arg(i)
+                     .arg(families[i]);
+        styles += QStringLiteral(
+                      "<style:style style:name='P%1' style:family='paragraph'>"
+                      "<style:text-properties style:font-name='F%1'/></style:style>")
+                      .arg(i);
+        frames += QStringLiteral(
+                      "<draw:frame svg:x='2cm' svg:y='%1cm' svg:width='24cm' "
+                      "svg:height='2cm'><draw:text-box><text:p text:style-name='P%2'>"
+                      "The quick brown fox</text:p></draw:text-box></draw:frame>")
+                      .arg(2 + 3 * i)
+                      .arg(i);
+    }
     return QStringLiteral(
-               R"(<?xml version="1.0" encoding="UTF-8"?>
-<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
- xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0"
- xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
- xmlns:draw="urn:oasis:names:tc:opendocument:xmlns:drawing:1.0"
- xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0"
- xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0"
- office:version="1.2" office:mimetype="application/vnd.oasis.opendocument.presentation">
- <office:font-face-decls><style:font-face style:name="F1" svg:font-family="'%1'"/>
- </office:font-face-decls>
- <office:automatic-styles>
-  <style:page-layout style:name="PM1"><style:page-layout-properties fo:page-width="28cm"
-   fo:page-height="15.75cm"/></style:page-layout>
-  <style:style style:name="P1" style:family="paragraph"><style:text-properties
-   style:font-name="F1" fo:font-size="28pt"/></style:style>
- </office:automatic-styles>
- <office:master-styles><style:master-page style:name="Default" style:page-layout-name="PM1"/>
- </office:master-styles>
- <office:body><office:presentation><draw:page draw:name="p1" draw:master-page-name="Default">
-  <draw:frame svg:x="2cm" svg:y="2cm" svg:width="24cm" svg:height="3cm"><draw:text-box>
-   <text:p text:style-name="P1">The quick brown fox jumps over the lazy dog</text:p>
-  </draw:text-box></draw:frame></draw:page></office:presentation></office:body>
-</office:document>
-)")
-        .arg(family.toHtmlEscaped())
+               R"(<?xml version="1.0" encoding="UTF-8"?><office:document )"
+               R"(xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" )"
+               R"(xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0" )"
+               R"(xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" )"
+               R"(xmlns:draw="urn:oasis:names:tc:opendocument:xmlns:drawing:1.0" )"
+               R"(xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0" )"
+               R"(office:version="1.2" )"
+               R"(office:mimetype="application/vnd.oasis.opendocument.presentation">)"
+               "<office:font-face-decls>%1</office:font-face-decls><office:automatic-styles>%2"
+               "</office:automatic-styles><office:body><office:presentation><draw:page "
+               "draw:name='p1'>%3</draw:page></office:presentation></office:body>"
+               "</office:document>")
+        .arg(faces, styles, frames)
         .toUtf8();
 }
 
-bool hasCarlito() {
-    return systemFontConfiguration().match(QStringLiteral("Carlito")).installed;
-}
+using RealReplacedFontsTest = OfficeSuite;
 
-struct RealFontsCase {
-    const char* name;
-    const char* family;  // the deck's one font
-    // What the office replaced it with: nothing (shown in itself), any font, or this one.
-    std::optional<QString> used;
-    bool layoutKept;
-    const char* package;              // the package that keeps its layout; empty: none known
-    std::optional<bool> carlitoHere;  // the row holds only on a machine with (or without) it
-};
-void PrintTo(const RealFontsCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
-class RealReplacedFontsTest : public OfficeSuite,
-                              public ::testing::WithParamInterface<RealFontsCase> {};
-
-TEST_P(RealReplacedFontsTest, NameExactlyTheDecksReplacedFonts) {
-    const RealFontsCase& c = GetParam();
-    if (c.carlitoHere && *c.carlitoHere != hasCarlito()) {
-        GTEST_SKIP() << (*c.carlitoHere ? "Carlito is not installed here"
-                                        : "Carlito is installed here")
-                     << "; this row needs a machine " << (*c.carlitoHere ? "with" : "without")
-                     << " it (fonts-crosextra-carlito); the test installs nothing";
-    }
+// A font this machine has, Calibri and a made-up font: exactly the deck's replaced ones are
+// named, never the office's interface or symbol fonts.
+TEST_F(RealReplacedFontsTest, NameExactlyTheDecksReplacedFonts) {
     const QString source = path(QStringLiteral("deck.fodp"));
-    {
-        QFile file(source);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(deckIn(QString::fromUtf8(c.family)));
-    }
+    QFile file(source);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(deckIn({QStringLiteral("DejaVu Sans"), QStringLiteral("Calibri"),
+                       QStringLiteral("Zqvrx Made Up Grotesk")}));
+    file.close();
     JobList jobs;
     jobs.append(source);
     RecordingRunView view;
@@ -93,29 +73,21 @@ TEST_P(RealReplacedFontsTest, NameExactlyTheDecksReplacedFonts) {
 
     ASSERT_TRUE(outcome && outcome->converted) << (outcome ? outcome->cause.toStdString() : "");
     const QList<FontReplacement>& fonts = outcome->replacedFonts;
-    if (!c.used) {
-        EXPECT_TRUE(fonts.isEmpty()) << describeReplacements(fonts).toStdString();
-        return;
+    ASSERT_EQ(fonts.size(), 2) << describeReplacements(fonts).toStdString();
+    EXPECT_EQ(fonts[0].asked, QStringLiteral("Calibri"));
+    EXPECT_EQ(fonts[0].twin->package, QStringLiteral("fonts-crosextra-carlito"));
+    if (systemFontConfiguration().match(QStringLiteral("Carlito")).installed) {
+        EXPECT_EQ(fonts[0].used, QStringLiteral("Carlito"));
+        EXPECT_TRUE(fonts[0].layoutKept);
+    } else {
+        std::cout << "Carlito is not installed here: the row of Calibri shown in Carlito is "
+                     "skipped (the test installs nothing)\n";
+        EXPECT_FALSE(fonts[0].layoutKept);
     }
-    ASSERT_EQ(fonts.size(), 1) << describeReplacements(fonts).toStdString();
-    EXPECT_EQ(fonts[0].asked, QString::fromUtf8(c.family));
-    if (!c.used->isEmpty())
-        EXPECT_EQ(fonts[0].used, *c.used);
-    EXPECT_FALSE(fonts[0].used.isEmpty());
-    EXPECT_EQ(fonts[0].layoutKept, c.layoutKept);
-    EXPECT_EQ(fonts[0].twin ? fonts[0].twin->package : QString(), QString::fromUtf8(c.package));
+    EXPECT_EQ(fonts[1].asked, QStringLiteral("Zqvrx Made Up Grotesk"));
+    EXPECT_FALSE(fonts[1].used.isEmpty());
+    EXPECT_FALSE(fonts[1].layoutKept || fonts[1].twin);
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Decks, RealReplacedFontsTest,
-    ::testing::Values(
-        RealFontsCase{"AFontThisMachineHas", "DejaVu Sans", std::nullopt, false, "", std::nullopt},
-        RealFontsCase{"CalibriWithoutCarlito", "Calibri", QString(), false,
-                      "fonts-crosextra-carlito", false},
-        RealFontsCase{"CalibriWithCarlito", "Calibri", QStringLiteral("Carlito"), true,
-                      "fonts-crosextra-carlito", true},
-        RealFontsCase{"AMadeUpFont", "Zqvrx Made Up Grotesk", QString(), false, "", std::nullopt}),
-    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace slate::testing
