@@ -9,7 +9,6 @@
 #include "common/platform/filesystem.h"
 #include "convert/batchrun.h"
 #include "convert/convertsteps.h"
-#include "convert/filefonts.h"
 #include "convert/fileurl.h"
 #include "convert/officecalls.h"
 #include "convert/picturepage.h"
@@ -72,8 +71,6 @@ bool FileSteps::start(GuardedProcedure& g, FileSlots& s, int index, const Showin
 
 void FileSteps::convert(GuardedProcedure& g, FileSlots& s, OfficeBridge& bridge,
                         const OutputChoice& choice, const std::function<void()>& loaded) {
-    FileFonts fonts;
-    fonts.start(bridge);
     if (s.onlyVerify) {
         verifyExisting(g, s, bridge, choice, loaded);
     } else {
@@ -87,7 +84,7 @@ void FileSteps::convert(GuardedProcedure& g, FileSlots& s, OfficeBridge& bridge,
         if (s.verify && s.converted)
             g.step(ConvertStep::CompareResult, [&] { compareResult(s, bridge); });
     }
-    s.replacedFonts = fonts.finish(bridge, s.source);
+    s.replacedFonts = s.fonts.finish(bridge, s.source);
     if (const auto changing = layoutChanging(s.replacedFonts); s.picturePage && !changing.isEmpty())
         s.picturePage->noteFonts(s.source, describeReplacements(changing));
     // A source never opened for lack of a result has nothing to close.
@@ -147,6 +144,9 @@ void FileSteps::planBasePath(GuardedProcedure& g, FileSlots& s) {
 void FileSteps::loadSource(GuardedProcedure& g, FileSlots& s, OfficeBridge& bridge) {
     g.step(ConvertStep::ObtainServiceManager,
            [&] { s.serviceManager = bridge.obtainServiceManager(kServiceManagerName); });
+    // Only an office that answered is asked: an office that cannot start would be tried twice.
+    if (s.serviceManager)
+        s.fonts.start(bridge);
     g.step(ConvertStep::CreateDesktop,
            [&] { s.desktop = bridge.createInstance(s.serviceManager, kDesktopService); });
     g.step(ConvertStep::LoadDocument, [&] {

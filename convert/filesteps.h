@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "common/platform/filesystem.h"
+#include "convert/filefonts.h"
 #include "convert/officebridge.h"
 #include "convert/presentationdigest.h"
 #include "convert/runview.h"
@@ -71,6 +72,7 @@ struct FileSlots {
     PicturePage* picturePage = nullptr;
     Verdict verdict;
     // The deck's fonts the office showed in others while it loaded, saved and pictured it.
+    FileFonts fonts;
     QList<FontReplacement> replacedFonts;
 };
 
