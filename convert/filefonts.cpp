@@ -33,7 +33,8 @@ QList<FontReplacement> FileFonts::finish(OfficeBridge& bridge, const QString& so
         // What the fonts were is not worth a failure of a file whose result is already there.
         return {};
     }
-    if (tracked.isEmpty())
+    // Most files have every font they ask for: their deck is not read for nothing.
+    if (deckReplacements(tracked, std::nullopt).isEmpty())
         return {};
     std::optional<QStringList> families;
     if (const DeckFonts deck = readDeckFonts(source); deck.problem.isEmpty())
