@@ -35,6 +35,7 @@
 #include "common/programexit.h"
 #include "common/settings.h"
 #include "convert/batchrun.h"
+#include "convert/filefonts.h"
 #include "convert/officepool.h"
 #include "convert/presencecheck.h"
 #include "joblist/addall.h"
@@ -214,6 +215,8 @@ void MainWindow::buildList() {
                                 style()->standardIcon(QStyle::SP_MessageBoxCritical));
     jobList_->setMarkDecoration(JobList::Mark::Differs,
                                 style()->standardIcon(QStyle::SP_MessageBoxWarning));
+    jobList_->setMarkDecoration(JobList::Mark::ReplacedFonts,
+                                style()->standardIcon(QStyle::SP_MessageBoxInformation));
     ListView1->setObjectName(QStringLiteral("ListView1"));
     ListView1->setToolTip(kListTooltip);
     ListView1->setAccessibleName(kListHeader);
@@ -439,17 +442,26 @@ void MainWindow::PushButton2_Click() {
 }
 
 void MainWindow::markRow(const FileOutcome& outcome) {
+    const QList<FontReplacement> fonts = layoutChanging(outcome.replacedFonts);
+    const QString fontsNote =
+        fonts.isEmpty() ? QString()
+                        : QStringLiteral("\nFonts replaced: ") + describeReplacements(fonts);
     switch (outcome.end()) {
         case FileOutcome::End::Failed:
             jobList_->setMark(outcome.source, JobList::Mark::Failed,
                               QStringLiteral("Failed: ") + outcome.cause);
             break;
         case FileOutcome::End::Differs:
-            jobList_->setMark(
-                outcome.source, JobList::Mark::Differs,
-                QStringLiteral("Converted, but the result differs: ") + outcome.verdict.summary());
+            jobList_->setMark(outcome.source, JobList::Mark::Differs,
+                              QStringLiteral("Converted, but the result differs: ") +
+                                  outcome.verdict.summary() + fontsNote);
             break;
         case FileOutcome::End::Converted:
+            if (!fonts.isEmpty()) {
+                jobList_->setMark(outcome.source, JobList::Mark::ReplacedFonts,
+                                  QStringLiteral("Converted, with replaced fonts.") + fontsNote);
+                break;
+            }
             jobList_->setMark(outcome.source, JobList::Mark::Converted,
                               outcome.verdict.kind == Verdict::Kind::Same
                                   ? QStringLiteral("Converted; the result matches the original.")

@@ -31,6 +31,7 @@
 #include "common/product.h"
 #include "common/programexit.h"
 #include "convert/batchrun.h"
+#include "convert/filefonts.h"
 #include "convert/officebridge.h"
 #include "convert/runreport.h"
 #include "convert/shards.h"
@@ -138,8 +139,8 @@ int officesForMachine(const ConvertArguments& arguments, int files, QTextStream&
 }
 
 void writeSummary(const RunSummary& summary, int upToDate, const InputSkips& skips,
-                  const QString& pattern, double seconds, QTextStream& out,
-                  bool verifyOnly = false) {
+                  const QString& pattern, double seconds, QTextStream& out, bool verifyOnly = false,
+                  int replacedFonts = 0) {
     // A run cut short by a signal has no true count to give.
     if (program::terminating())
         return;
@@ -151,6 +152,8 @@ void writeSummary(const RunSummary& summary, int upToDate, const InputSkips& ski
                                         : QStringLiteral("%1 differ").arg(summary.differ));
     if (upToDate > 0)
         remarks << QStringLiteral("%1 up to date").arg(upToDate);
+    if (replacedFonts > 0)
+        remarks << QStringLiteral("%1 with replaced fonts").arg(replacedFonts);
     remarks << skips.remarks(pattern);
     // Results found up to date and only compared are no conversions.
     QString line = (verifyOnly ? QStringLiteral("Verified %1 of %2 files in %3 s")
@@ -490,6 +493,7 @@ class ConvertCommand {
             if (const QString cause = std::exchange(protectedCause_, QString()); !cause.isEmpty())
                 failure = cause;
             showVerdict(outcome);
+            showReplacedFonts(outcome);
             if (live_)
                 live_->fileFinished(index + numberShift_);
             if (!report_.isOpen())
@@ -504,6 +508,9 @@ class ConvertCommand {
             }
             line.verdict = outcome.verdict.name();
             line.differences = outcome.verdict.differences;
+            // A failed file has no result whose fonts could matter.
+            if (outcome.end() != FileOutcome::End::Failed)
+                line.fonts = outcome.replacedFonts;
             report_.write(line);
         };
     }
@@ -528,7 +535,7 @@ class ConvertCommand {
         };
     }
 
-    // A result that differs gets one line, a missing font a note; a failure has its own line.
+    // A result that differs gets one line; a failure has its own line.
     void showVerdict(const FileOutcome& outcome) {
         const Verdict& verdict = outcome.verdict;
         if (!outcome.cause.isEmpty() || !verdict.checked())
@@ -536,8 +543,17 @@ class ConvertCommand {
         if (verdict.kind != Verdict::Kind::Same)
             writeProblem(err_, outcome.source,
                          verdict.name() + QStringLiteral(": ") + verdict.summary());
-        if (!verdict.note.isEmpty() && !a_.quiet)
-            writeProblem(err_, outcome.source, QStringLiteral("note: ") + verdict.note);
+    }
+
+    // A file whose lines may break elsewhere gets a note naming the fonts that moved them.
+    void showReplacedFonts(const FileOutcome& outcome) {
+        const QList<FontReplacement> changing = layoutChanging(outcome.replacedFonts);
+        if (outcome.end() == FileOutcome::End::Failed || changing.isEmpty())
+            return;
+        ++replacedFontFiles_;
+        if (!a_.quiet)
+            writeProblem(err_, outcome.source,
+                         QStringLiteral("note: fonts replaced: ") + describeReplacements(changing));
     }
 
     int conclude(const RunSummary& summary) {
@@ -553,7 +569,7 @@ class ConvertCommand {
             return exitcode::kUsage;
         if (!a_.quiet)
             writeSummary(summary, upToDate_, skips_, pattern_, clock_.nsecsElapsed() / 1e9,
-                         results_, a_.verifyOnly);
+                         results_, a_.verifyOnly, replacedFontFiles_);
         const int done =
             a_.verifyOnly ? summary.verified : summary.converted + summary.onlyVerified;
         const bool allConverted = done == summary.attempted && reporter_.count() == 0 &&
@@ -577,6 +593,7 @@ class ConvertCommand {
     InputSkips skips_;
     QString folder_;
     int upToDate_ = 0;
+    int replacedFontFiles_ = 0;  // files shown with a note on their replaced fonts
     QSet<QString> upToDateToVerify_;
     double fileSeconds_ = 0;
     LiveProgress* live_;

@@ -16,6 +16,7 @@
 #include "common/interaction.h"
 #include "common/platform/processidentity.h"
 #include "convert/batchrun.h"
+#include "convert/filefonts.h"
 #include "convert/officepool.h"
 #include "convert/officewarmup.h"
 #include "joblist/joblist.h"

@@ -11,6 +11,7 @@
 #include "common/interaction.h"
 #include "common/lines.h"
 #include "common/paths.h"
+#include "convert/filefonts.h"
 
 namespace slate {
 
@@ -103,9 +104,11 @@ ServiceOutcome runOnService(const QString& socketPath, const wire::RunRequest& r
             tally.converted += converted ? 1 : 0;
             tally.failed += fileReports > 0 ? 1 : 0;
             fileReports = 0;
-            if (run.onFileFinished)
-                run.onFileFinished(number(m, "number"),
-                                   FileOutcome{source, converted, false, text(m, "cause"), {}});
+            if (run.onFileFinished) {
+                FileOutcome finished{source, converted, false, text(m, "cause"), {}};
+                finished.replacedFonts = fontsFromJson(m.value(QStringLiteral("fonts")).toArray());
+                run.onFileFinished(number(m, "number"), finished);
+            }
         } else if (type == QLatin1String("end")) {
             outcome.ended = ServiceOutcome::Ended::Completed;
             tally.outcome = static_cast<RunSummary::Outcome>(number(m, "outcome"));

@@ -3,6 +3,8 @@
 
 #include "cli/serviceevents.h"
 
+#include "convert/filefonts.h"
+
 #include "cli/servicewire.h"
 #include "convert/batchrun.h"
 
@@ -60,6 +62,8 @@ void sendRunEvents(BatchRun& run, const WireSend& send) {
         m.insert(QStringLiteral("source"), outcome.source);
         m.insert(QStringLiteral("converted"), outcome.converted);
         m.insert(QStringLiteral("cause"), outcome.cause);
+        if (!outcome.replacedFonts.isEmpty())
+            m.insert(QStringLiteral("fonts"), fontsToJson(outcome.replacedFonts));
         send(m);
     };
     run.onNotice = [=](const QString& text) {

@@ -72,6 +72,8 @@ struct FileOutcome {
     bool onlyVerified = false;  // its existing result was compared instead
     QString cause;              // the first failure reported for it; empty when none
     Verdict verdict;
+    // The deck's fonts the office showed in others.
+    QList<FontReplacement> replacedFonts{};
 
     enum class End { Converted, Failed, Differs };
     // A failure outweighs a verdict; an unreadable result differs.

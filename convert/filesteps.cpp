@@ -86,6 +86,9 @@ void FileSteps::convert(GuardedProcedure& g, FileSlots& s, OfficeBridge& bridge,
         if (s.verify && s.converted && s.sourceDigest)
             g.step(ConvertStep::CompareResult, [&] { compareResult(s, bridge); });
     }
+    s.replacedFonts = s.fonts.finish(bridge, s.source);
+    if (const auto changing = layoutChanging(s.replacedFonts); s.picturePage && !changing.isEmpty())
+        s.picturePage->noteFonts(s.source, describeReplacements(changing));
     // A source never opened for lack of a result has nothing to close.
     if (!s.onlyVerify || s.document) {
         g.step(ConvertStep::CloseDocument, [&] {
@@ -152,6 +155,9 @@ void FileSteps::planBasePath(GuardedProcedure& g, FileSlots& s) {
 void FileSteps::loadSource(GuardedProcedure& g, FileSlots& s, OfficeBridge& bridge) {
     g.step(ConvertStep::ObtainServiceManager,
            [&] { s.serviceManager = bridge.obtainServiceManager(kServiceManagerName); });
+    // Only an office that answered is asked: an office that cannot start would be tried twice.
+    if (s.serviceManager)
+        s.fonts.start(bridge);
     g.step(ConvertStep::CreateDesktop,
            [&] { s.desktop = bridge.createInstance(s.serviceManager, kDesktopService); });
     g.step(ConvertStep::LoadDocument, [&] {
@@ -220,10 +226,10 @@ void FileSteps::verifyExisting(GuardedProcedure& g, FileSlots& s, OfficeBridge& 
     }
 }
 
+// The fonts this machine lacks are not read: the fonts the office replaced, tracked for the
+// whole file, say more and are noted with every conversion.
 void FileSteps::readSource(FileSlots& s, OfficeBridge& bridge) {
-    DigestReading reading;
-    reading.fonts = true;
-    s.sourceDigest = bridge.describePresentation(s.document, reading);
+    s.sourceDigest = bridge.describePresentation(s.document);
 }
 
 // Reads the result back through the same office, hidden and read-only, and compares it with

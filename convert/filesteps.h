@@ -12,8 +12,10 @@
 #include <optional>
 
 #include "common/platform/filesystem.h"
+#include "convert/filefonts.h"
 #include "convert/officebridge.h"
 #include "convert/runview.h"
+#include "verify/fonts/fontreplacements.h"
 #include "verify/presentationdigest.h"
 
 namespace slate {
@@ -76,6 +78,9 @@ struct FileSlots {
     // value where a fresh load shows none), so it is read before, as verify reads it.
     std::optional<PresentationDigest> sourceDigest;
     Verdict verdict;
+    // The deck's fonts the office showed in others while it loaded, saved and pictured it.
+    FileFonts fonts;
+    QList<FontReplacement> replacedFonts;
 };
 
 // Whether and how a run reads each result back and compares it with its source.

@@ -90,4 +90,12 @@ QStringList ForwardingBridge::doRenderSlides(OfficeObject& document, const QStri
     return inner_.renderSlides(unwrap(document), folder, baseName, pixelWidth);
 }
 
+void ForwardingBridge::doStartFontTracking() {
+    inner_.startFontTracking();
+}
+
+QList<FontUse> ForwardingBridge::doFinishFontTracking() {
+    return inner_.finishFontTracking();
+}
+
 }  // namespace slate

@@ -35,6 +35,8 @@ class ForwardingBridge : public OfficeBridge {
                                   DocumentPasswords& passwords) override;
     PresentationDigest doDescribePresentation(OfficeObject& document,
                                               const DigestReading& reading) override;
+    void doStartFontTracking() override;
+    QList<FontUse> doFinishFontTracking() override;
 
   private:
     OfficeBridge& inner_;

@@ -85,6 +85,14 @@ QStringList OfficeBridge::renderSlides(const OfficeRef& document, const QString&
     return doRenderSlides(require(document, "renderSlides"), folder, baseName, pixelWidth);
 }
 
+void OfficeBridge::startFontTracking() {
+    doStartFontTracking();
+}
+
+QList<FontUse> OfficeBridge::finishFontTracking() {
+    return doFinishFontTracking();
+}
+
 PropertyValue MakePropertyValue(OfficeBridge& bridge, const QString& name, const QVariant& value) {
     const OfficeRef serviceManager = bridge.obtainServiceManager(kServiceManagerName);
     PropertyValue property = bridge.bridgeGetStruct(serviceManager, kPropertyValueType);

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "common/errorpolicy.h"
+#include "verify/fonts/fontreplacements.h"
 #include "verify/presentationdigest.h"
 
 namespace slate {
@@ -117,6 +118,12 @@ class OfficeBridge {
     QStringList renderSlides(const OfficeRef& document, const QString& folder,
                              const QString& baseName, int pixelWidth);
 
+    // Which fonts the office was asked for and which it used, from startFontTracking() to
+    // finishFontTracking(), over everything the whole office process lays out meanwhile. An
+    // office that cannot tell gives an empty list; only a lost office throws.
+    void startFontTracking();
+    QList<FontUse> finishFontTracking();
+
   protected:
     virtual OfficeRef doObtainServiceManager(const QString& automationName) = 0;
     virtual OfficeRef doCreateInstance(OfficeObject& serviceManager,
@@ -142,6 +149,9 @@ class OfficeBridge {
                                           DocumentPasswords& passwords);
     virtual PresentationDigest doDescribePresentation(OfficeObject& document,
                                                       const DigestReading& reading) = 0;
+    // A bridge that cannot track fonts tracks nothing.
+    virtual void doStartFontTracking() {}
+    virtual QList<FontUse> doFinishFontTracking() { return {}; }
 };
 
 // A new property value from a service manager of its own, with its two members set.

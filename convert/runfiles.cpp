@@ -494,6 +494,7 @@ void BatchRun::Files::showFile(Job& job) {
     tally_.failed += reports > 0 ? 1 : 0;
     tally_.reports += reports;
     FileOutcome outcome{job.file.source, converted, job.file.onlyVerify, {}, job.file.verdict};
+    outcome.replacedFonts = job.file.replacedFonts;
     if (!job.reports.isEmpty())
         outcome.cause = job.reports.first().description;
     else if (reports > 0)

@@ -10,6 +10,7 @@
 #include <QSysInfo>
 
 #include "common/platform/filesystem.h"
+#include "convert/filefonts.h"
 
 namespace slate {
 
@@ -63,6 +64,8 @@ QByteArray RunReport::line(const FileReport& report, const QString& host, const 
         object.insert(QStringLiteral("differences"),
                       QJsonArray::fromStringList(report.differences));
     }
+    if (!report.fonts.isEmpty())
+        object.insert(QStringLiteral("fonts"), fontsToJson(report.fonts));
     return QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
 }
 

@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "common/platform/appendfile.h"
+#include "verify/fonts/fontreplacements.h"
 
 namespace slate {
 
@@ -27,6 +28,8 @@ struct FileReport {
     // "unreadable"); empty when it was not.
     QString verdict{};
     QStringList differences{};
+    // The deck's fonts the office showed in others.
+    QList<FontReplacement> fonts{};
 };
 
 QString statusName(FileReport::Status status);

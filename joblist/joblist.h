@@ -34,7 +34,9 @@ class JobList : public QAbstractListModel {
 
     // How a row's file ended in the last run: shown beside the row, with why as its tooltip,
     // until the next run starts. The mark follows the file when rows move; the text stays.
-    enum class Mark { None, Converted, Failed, Differs };
+    // ReplacedFonts: converted, but the office showed some of its fonts in others that may
+    // break its lines elsewhere.
+    enum class Mark { None, Converted, Failed, Differs, ReplacedFonts };
     void setMark(const QString& text, Mark mark, const QString& why);
     void clearMarks();
     Mark mark(int row) const;

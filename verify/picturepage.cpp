@@ -59,6 +59,14 @@ void PicturePage::add(const QString& name, const QList<SlidePictureDifference>& 
     files_.append({name, differences});
 }
 
+void PicturePage::noteFonts(const QString& name, const QString& fonts) {
+    std::lock_guard lock(mutex_);
+    for (File& file : files_) {
+        if (file.name == name)
+            file.fonts = fonts;
+    }
+}
+
 QString PicturePage::html() const {
     QList<File> files;
     {
@@ -74,9 +82,11 @@ QString PicturePage::html() const {
                 .arg(files.size())
                 .arg(differing);
     for (const File& file : files) {
-        if (file.differences.isEmpty())
+        if (file.differences.isEmpty() && file.fonts.isEmpty())
             continue;
         html += QStringLiteral("<section>\n<h2>%1</h2>\n").arg(escaped(file.name));
+        if (!file.fonts.isEmpty())
+            html += QStringLiteral("<p>Fonts replaced: %1</p>\n").arg(escaped(file.fonts));
         for (const SlidePictureDifference& d : file.differences) {
             html += QStringLiteral("<h3>%1</h3>\n<div class=\"pair\">").arg(escaped(d.text()));
             html += figure(d.sourcePicture, QStringLiteral("Source"), d.slide);

@@ -19,6 +19,9 @@ class PicturePage {
     // Notes one compared file (`name` as given to comparePictures); from any thread.
     void add(const QString& name, const QList<SlidePictureDifference>& differences);
 
+    // Names the fonts the office replaced in a compared file, above its slides; a file whose
+    // slides are all alike gets a section for it. A file not compared is left out.
+    void noteFonts(const QString& name, const QString& fonts);
     // The page: a section per file with differing slides, in the order of their names.
     QString html() const;
     // Writes `dir`/index.html, `dir` being a folder of the run's own (picturesFolderOf);
@@ -29,6 +32,7 @@ class PicturePage {
     struct File {
         QString name;
         QList<SlidePictureDifference> differences;
+        QString fonts{};
     };
     mutable std::mutex mutex_;
     QList<File> files_;

@@ -9,9 +9,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <memory>
-#include <mutex>
-#include <optional>
 #include <vector>
 
 #include "common/errorpolicy.h"
@@ -19,38 +16,6 @@
 namespace slate {
 
 namespace {
-
-// The pictures of a deck's slides are its content: a program ended by a signal removes them
-// too, once its offices (which may still be drawing into the folder) have ended.
-class RenderedFolder {
-  public:
-    RenderedFolder() : state_(std::make_shared<State>()) {
-        hook_ = program::addLateExitHook([state = state_] {
-            std::lock_guard lock(state->mutex);
-            state->ended = true;
-            if (state->dir)
-                state->dir->remove();
-        });
-        std::lock_guard lock(state_->mutex);
-        if (!state_->ended)
-            state_->dir.emplace(QDir::tempPath() + QStringLiteral("/slatemere-pictures-XXXXXX"));
-    }
-    ~RenderedFolder() { program::removeExitHook(hook_); }
-    RenderedFolder(const RenderedFolder&) = delete;
-    RenderedFolder& operator=(const RenderedFolder&) = delete;
-
-    bool isValid() const { return state_->dir && state_->dir->isValid(); }
-    QString path() const { return state_->dir ? state_->dir->path() : QString(); }
-
-  private:
-    struct State {
-        std::mutex mutex;
-        bool ended = false;
-        std::optional<QTemporaryDir> dir;
-    };
-    std::shared_ptr<State> state_;
-    int hook_ = 0;
-};
 
 // Opaque RGB at `size`: a transparent background counts as the white page it shows on.
 QImage normalised(const QImage& image, const QSize& size) {

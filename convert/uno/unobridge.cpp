@@ -26,6 +26,7 @@
 #include "convert/uno/loadinteraction.h"
 #include "convert/uno/officesession.h"
 #include "convert/uno/unodigest.h"
+#include "convert/uno/unofonts.h"
 #include "convert/uno/unovalues.h"
 
 namespace slate {
@@ -297,6 +298,24 @@ QStringList UnoBridge::doRenderSlides(OfficeObject& document, const QString& fol
         }
     });
     return written;
+}
+
+void UnoBridge::doStartFontTracking() {
+    const OfficeSession::Root root = session_->root();
+    session_->call([&] {
+        if (const auto tracker = fontTracker(root.serviceManager, root.context); tracker.is())
+            tracker->startTrackingFontMappingUse();
+    });
+}
+
+QList<FontUse> UnoBridge::doFinishFontTracking() {
+    const OfficeSession::Root root = session_->root();
+    QList<FontUse> uses;
+    session_->call([&] {
+        if (const auto tracker = fontTracker(root.serviceManager, root.context); tracker.is())
+            uses = fontUses(tracker->finishTrackingFontMappingUse());
+    });
+    return uses;
 }
 
 }  // namespace slate

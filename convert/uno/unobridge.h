@@ -64,6 +64,8 @@ class UnoBridge : public OfficeBridge {
                                   DocumentPasswords& passwords) override;
     PresentationDigest doDescribePresentation(OfficeObject& document,
                                               const DigestReading& reading) override;
+    void doStartFontTracking() override;
+    QList<FontUse> doFinishFontTracking() override;
 
   private:
     std::unique_ptr<uno_detail::OfficeSession> session_;

@@ -103,6 +103,25 @@ TEST_F(WindowRun, EachRowShowsHowItsFileEndedUntilTheNextRunStarts) {
     EXPECT_EQ(list.texts(), texts);
 }
 
+// Only a replacement that may move a line break changes the mark.
+TEST_F(WindowRun, ARowWithReplacedFontsSaysWhich) {
+    JobList& list = window(1).jobList();
+    for (const char* name : {"a.odp", "b.odp"})
+        list.append(source(QLatin1String(name)));
+    const auto uses = [](const char* asked, const char* used) {
+        return QList<FontUse>{{QLatin1String(asked), {QLatin1String(used)}, 1}};
+    };
+    bridges[0].fontUses = {{"a.odp", uses("Calibri", "DejaVu Sans")},
+                           {"b.odp", uses("Arial", "Liberation Sans")}};
+    start();
+    EXPECT_EQ(list.mark(0), JobList::Mark::ReplacedFonts);
+    EXPECT_EQ(list.mark(1), JobList::Mark::Converted);
+    EXPECT_EQ(list.data(list.index(0), Qt::ToolTipRole).toString(),
+              QStringLiteral("Converted, with replaced fonts.\nFonts replaced: Calibri \u2192 "
+                             "DejaVu Sans (install fonts-crosextra-carlito to keep its layout)"));
+    EXPECT_FALSE(list.data(list.index(0), Qt::DecorationRole).isNull());
+}
+
 TEST_F(WindowRun, TwoOfficesShowTheSameBoxesInTheSameOrderAsOne) {
     QList<QStringList> seen;
     for (const int offices : {1, 2}) {

@@ -214,6 +214,10 @@ TEST_P(VerifyRunTest, EndsAsTheResultDeserves) {
     if (c.pictures) {
         ASSERT_TRUE(run.verify.picturePage->write(pictures));
         EXPECT_EQ(QDir(pictures).entryList({QStringLiteral("*.png")}).size(), 2);
+        // Replaced fonts are named above the file's slides.
+        EXPECT_EQ(run.verify.picturePage->html().contains(
+                      QStringLiteral("<p>Fonts replaced: Calibri \u2192 DejaVu Sans")),
+                  !bridge.fontUses.isEmpty());
     }
     // The result is never removed, and the source is opened only when there is a result.
     EXPECT_EQ(QFile::exists(result), c.resultThere || !c.onlyVerify);
@@ -247,7 +251,15 @@ INSTANTIATE_TEST_SUITE_P(
         EngineCase{"SourceCannotBeOpened", true, true, noDocumentFor("a.odp"),
                    FileOutcome::End::Failed, Verdict::Kind::NotChecked, "could not open"},
         EngineCase{"PicturesDiffer", false, false, [](FakeBridge&) {}, FileOutcome::End::Differs,
-                   Verdict::Kind::Differs, "slide 1: pictures differ", true}),
+                   Verdict::Kind::Differs, "slide 1: pictures differ", true},
+        EngineCase{"PicturesDifferWithReplacedFonts", false, false,
+                   [](FakeBridge& b) {
+                       b.fontUses.insert(
+                           QStringLiteral("a.odp"),
+                           {{QStringLiteral("Calibri"), {QStringLiteral("DejaVu Sans")}, 1}});
+                   },
+                   FileOutcome::End::Differs, Verdict::Kind::Differs, "slide 1: pictures differ",
+                   true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

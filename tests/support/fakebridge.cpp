@@ -134,6 +134,7 @@ int FakeBridge::count(const QString& name) const {
 void FakeBridge::clearLog() {
     std::lock_guard lock(mutex_);
     calls_.clear();
+    trackedFrom_ = 0;
     counts_.clear();
 }
 
@@ -362,6 +363,22 @@ PresentationDigest FakeBridge::doDescribePresentation(OfficeObject& document,
               {}};
     begin(call);
     return decks.value(QUrl(doc.url).fileName(), anyDeck);
+}
+
+// Kept out of the call log, which tests compare whole with the calls a file's steps make.
+void FakeBridge::doStartFontTracking() {
+    std::lock_guard lock(mutex_);
+    trackedFrom_ = calls_.size();
+}
+
+QList<FontUse> FakeBridge::doFinishFontTracking() {
+    std::lock_guard lock(mutex_);
+    QList<FontUse> uses;
+    for (qsizetype i = trackedFrom_; i < calls_.size(); ++i) {
+        if (calls_[i].name == QLatin1String("loadComponentFromURL"))
+            uses << fontUses.value(QUrl(calls_[i].url).fileName());
+    }
+    return uses;
 }
 
 QStringList FakeBridge::doRenderSlides(OfficeObject& document, const QString& folder,

@@ -92,6 +92,9 @@ class FakeBridge : public OfficeBridge {
     QHash<QString, PresentationDigest> decks;
     PresentationDigest anyDeck = oneSlide();
     static PresentationDigest oneSlide();
+    // What the office tracks of fonts while it lays out each document, by the file name of its
+    // URL: finishFontTracking() gives those of the documents loaded since startFontTracking().
+    QHash<QString, QList<FontUse>> fontUses;
     // Runs before each call is carried out, to act as the user or the office would meanwhile.
     std::function<void(const Call&)> onCall;
 
@@ -124,6 +127,8 @@ class FakeBridge : public OfficeBridge {
                                   DocumentPasswords& passwords) override;
     PresentationDigest doDescribePresentation(OfficeObject& document,
                                               const DigestReading& reading) override;
+    void doStartFontTracking() override;
+    QList<FontUse> doFinishFontTracking() override;
 
   private:
     class Object;
@@ -143,6 +148,7 @@ class FakeBridge : public OfficeBridge {
     QList<Rule> rules_;
     QList<Call> calls_;
     QHash<QString, int> counts_;
+    qsizetype trackedFrom_ = 0;
     QHash<QString, int> kindCounts_;
     std::chrono::milliseconds hangTimeout_{std::chrono::seconds(30)};
     bool released_ = false;
