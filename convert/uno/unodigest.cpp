@@ -5,13 +5,10 @@
 
 #include <com/sun/star/awt/FontDescriptor.hpp>
 #include <com/sun/star/awt/FontSlant.hpp>
-#include <com/sun/star/awt/XBitmap.hpp>
 #include <com/sun/star/awt/XDevice.hpp>
 #include <com/sun/star/awt/XToolkit.hpp>
 #include <com/sun/star/beans/XMultiPropertySet.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
-#include <com/sun/star/chart/XChartDataArray.hpp>
-#include <com/sun/star/chart/XChartDocument.hpp>
 #include <com/sun/star/container/XEnumeration.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
@@ -31,8 +28,8 @@
 #include <algorithm>
 #include <mutex>
 
+#include "convert/uno/unoshapecontent.h"
 #include "convert/uno/unovalues.h"
-#include "verify/picturefingerprint.h"
 
 namespace slate::uno_detail {
 
@@ -136,7 +133,8 @@ class Reader {
                 return;
             case ShapeKind::Picture:
                 ++slide.pictures;
-                slide.pictureFingerprints << fingerprintOf(shape, "Graphic");
+                slide.pictureFingerprints << fingerprintOf(
+                    Reference<css::beans::XPropertySet>(shape, UNO_QUERY), "Graphic");
                 addText(Reference<css::text::XTextRange>(shape, UNO_QUERY), slide.texts,
                         &slide.looks);
                 return;
@@ -144,19 +142,9 @@ class Reader {
                 ++slide.tables;
                 readTable(shape, slide);
                 return;
-            case ShapeKind::Embedded: {
-                const Reference<css::beans::XPropertySet> properties(shape, UNO_QUERY);
-                rtl::OUString classId;
-                if (properties.is())
-                    properties->getPropertyValue("CLSID") >>= classId;
-                if (!classId.equalsIgnoreAsciiCase(kChartClassId)) {
-                    ++slide.objects;
-                    return;
-                }
-                ++slide.charts;
-                slide.chartData << chartDataOf(properties);
+            case ShapeKind::Embedded:
+                readEmbedded(Reference<css::beans::XPropertySet>(shape, UNO_QUERY), slide);
                 return;
-            }
             case ShapeKind::Media:
                 ++slide.media;
                 return;
@@ -166,6 +154,20 @@ class Reader {
         }
     }
 
+    // A chart, with its data, or another embedded document.
+    static void readEmbedded(const Reference<css::beans::XPropertySet>& properties,
+                             SlideDigest& slide) {
+        rtl::OUString classId;
+        if (properties.is())
+            properties->getPropertyValue("CLSID") >>= classId;
+        if (!classId.equalsIgnoreAsciiCase(kChartClassId)) {
+            ++slide.objects;
+            return;
+        }
+        ++slide.charts;
+        slide.chartData << chartDataOf(properties);
+    }
+
     // A text shape or a drawing shape; one with neither text nor a picture counts as a shape,
     // and only when it is not a placeholder, which is empty until someone types in it.
     void readDrawing(const Reference<css::drawing::XShapeDescriptor>& shape, const QString& type,
@@ -173,7 +175,8 @@ class Reader {
         const bool picture = filledWithPicture(shape);
         if (picture) {
             ++slide.pictures;
-            slide.pictureFingerprints << fingerprintOf(shape, "FillBitmap");
+            slide.pictureFingerprints << fingerprintOf(
+                Reference<css::beans::XPropertySet>(shape, UNO_QUERY), "FillBitmap");
         }
         const bool text =
             addText(Reference<css::text::XTextRange>(shape, UNO_QUERY), slide.texts, &slide.looks);
@@ -201,48 +204,6 @@ class Reader {
                properties->getPropertySetInfo()->hasPropertyByName("FillStyle") &&
                (properties->getPropertyValue("FillStyle") >>= fill) &&
                fill == css::drawing::FillStyle_BITMAP;
-    }
-
-    // The fingerprint of the picture in the shape's `property` (a graphic or a bitmap); empty
-    // when the office gives no pixels for it.
-    static QByteArray fingerprintOf(const Reference<css::drawing::XShapeDescriptor>& shape,
-                                    const char* property) {
-        const Reference<css::beans::XPropertySet> properties(shape, UNO_QUERY);
-        Reference<css::awt::XBitmap> bitmap;
-        if (properties.is())
-            properties->getPropertyValue(rtl::OUString::createFromAscii(property)) >>= bitmap;
-        if (!bitmap.is())
-            return {};
-        const css::uno::Sequence<sal_Int8> dib = bitmap->getDIB();
-        return pictureFingerprint(QByteArray::fromRawData(
-            reinterpret_cast<const char*>(dib.getConstArray()), dib.getLength()));
-    }
-
-    // A chart's data table as one line: its row and column names and its numbers.
-    static QString chartDataOf(const Reference<css::beans::XPropertySet>& shape) {
-        Reference<css::chart::XChartDocument> chart;
-        if (shape.is())
-            shape->getPropertyValue("Model") >>= chart;
-        const Reference<css::chart::XChartDataArray> data(chart.is() ? chart->getData() : nullptr,
-                                                          UNO_QUERY);
-        if (!data.is())
-            return {};
-        const auto names = [](const css::uno::Sequence<rtl::OUString>& list) {
-            QStringList shown;
-            for (const rtl::OUString& name : list)
-                shown << toQString(name).simplified();
-            return shown.join(QStringLiteral(", "));
-        };
-        QStringList rows;
-        for (const css::uno::Sequence<double>& row : data->getData()) {
-            QStringList values;
-            for (const double value : row)
-                values << QString::number(value, 'g', 12);
-            rows << values.join(QStringLiteral(", "));
-        }
-        return QStringLiteral("rows: %1 | columns: %2 | %3")
-            .arg(names(data->getRowDescriptions()), names(data->getColumnDescriptions()),
-                 rows.join(QStringLiteral("; ")));
     }
 
     void readTable(const Reference<css::drawing::XShapeDescriptor>& shape, SlideDigest& slide) {

@@ -1,0 +1,58 @@
+// SPDX-FileCopyrightText: 2026 The Slatemere Converter developers
+// SPDX-License-Identifier: MIT
+
+#include "convert/uno/unoshapecontent.h"
+
+#include <com/sun/star/awt/XBitmap.hpp>
+#include <com/sun/star/chart/XChartDataArray.hpp>
+#include <com/sun/star/chart/XChartDocument.hpp>
+
+#include <QStringList>
+
+#include "convert/uno/unovalues.h"
+#include "verify/picturefingerprint.h"
+
+namespace slate::uno_detail {
+
+using css::uno::Reference;
+using css::uno::UNO_QUERY;
+
+QByteArray fingerprintOf(const Reference<css::beans::XPropertySet>& shape, const char* property) {
+    Reference<css::awt::XBitmap> bitmap;
+    if (shape.is())
+        shape->getPropertyValue(rtl::OUString::createFromAscii(property)) >>= bitmap;
+    if (!bitmap.is())
+        return {};
+    // The office hands over every pixel; only the brief fingerprint is kept.
+    const css::uno::Sequence<sal_Int8> dib = bitmap->getDIB();
+    return pictureFingerprint(QByteArray::fromRawData(
+        reinterpret_cast<const char*>(dib.getConstArray()), dib.getLength()));
+}
+
+QString chartDataOf(const Reference<css::beans::XPropertySet>& shape) {
+    Reference<css::chart::XChartDocument> chart;
+    if (shape.is())
+        shape->getPropertyValue("Model") >>= chart;
+    const Reference<css::chart::XChartDataArray> data(chart.is() ? chart->getData() : nullptr,
+                                                      UNO_QUERY);
+    if (!data.is())
+        return {};
+    const auto names = [](const css::uno::Sequence<rtl::OUString>& list) {
+        QStringList shown;
+        for (const rtl::OUString& name : list)
+            shown << toQString(name).simplified();
+        return shown.join(QStringLiteral(", "));
+    };
+    QStringList rows;
+    for (const css::uno::Sequence<double>& row : data->getData()) {
+        QStringList values;
+        for (const double value : row)
+            values << QString::number(value, 'g', 12);
+        rows << values.join(QStringLiteral(", "));
+    }
+    return QStringLiteral("rows: %1 | columns: %2 | %3")
+        .arg(names(data->getRowDescriptions()), names(data->getColumnDescriptions()),
+             rows.join(QStringLiteral("; ")));
+}
+
+}  // namespace slate::uno_detail
