@@ -33,6 +33,20 @@ QString plural(int count, const QString& one, const QString& many) {
     return QStringLiteral("%1 %2").arg(count).arg(count == 1 ? one : many);
 }
 
+// Whether a look has runs in the slide's background colour where it had none: text no one can
+// read any more, whatever else changed.
+bool hidesInBackground(const QString& look, const QString& was, const QString& background) {
+    if (background.isEmpty())
+        return false;
+    const auto colours = [](const QString& runs) {
+        QStringList shown;
+        for (const QString& run : runs.split(QStringLiteral(" / ")))
+            shown << run.section(QLatin1Char(' '), -1);
+        return shown;
+    };
+    return colours(look).contains(background) && !colours(was).contains(background);
+}
+
 // Texts found alike on both sides whose look changed, each named once.
 void compareLooks(const SlideDigest& s, const SlideDigest& r, const QString& where,
                   QStringList& out) {
@@ -54,6 +68,11 @@ void compareLooks(const SlideDigest& s, const SlideDigest& r, const QString& whe
         left.erase(same);
     }
     for (const auto& [i, j] : changed) {
+        if (hidesInBackground(r.looks.value(j), s.looks.value(i), r.background)) {
+            out << where + QStringLiteral("text %1 coloured like the background")
+                               .arg(shownText(s.texts.at(i)));
+            continue;
+        }
         out << where + QStringLiteral("text %1 looks otherwise: %2, was %3")
                            .arg(shownText(s.texts.at(i)), r.looks.value(j), s.looks.value(i));
     }

@@ -34,6 +34,8 @@ struct SlideDigest {
     int shapes = 0;    // drawing shapes without text or picture: lines, arrows, boxes
     int offSlide = 0;  // shapes wholly outside the slide
     QString notes;     // the speaker notes' text, white space collapsed
+    // The colour the slide shows behind its shapes, "#ffffff"; empty for a gradient or picture.
+    QString background;
 
     bool operator==(const SlideDigest&) const = default;
 };

@@ -427,6 +427,7 @@ PresentationDigest describeDocument(const Reference<css::uno::XInterface>& docum
         slide.hidden = !visible;
         reader.readShapes(Reference<css::container::XIndexAccess>(page, UNO_QUERY), slide);
         slide.notes = notesOf(page, reader);
+        slide.background = backgroundOf(page);
         digest.slides << slide;
     }
     if (context.is() && !fonts.isEmpty()) {

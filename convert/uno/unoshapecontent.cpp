@@ -6,8 +6,12 @@
 #include <com/sun/star/awt/XBitmap.hpp>
 #include <com/sun/star/chart/XChartDataArray.hpp>
 #include <com/sun/star/chart/XChartDocument.hpp>
+#include <com/sun/star/drawing/FillStyle.hpp>
+#include <com/sun/star/drawing/XMasterPageTarget.hpp>
 
 #include <QStringList>
+
+#include <optional>
 
 #include "convert/uno/unovalues.h"
 #include "verify/picturefingerprint.h"
@@ -16,6 +20,36 @@ namespace slate::uno_detail {
 
 using css::uno::Reference;
 using css::uno::UNO_QUERY;
+
+namespace {
+
+// A page's own background colour; nullopt when it has none and shows its master's.
+std::optional<QString> ownBackground(const Reference<css::beans::XPropertySet>& page) {
+    Reference<css::beans::XPropertySet> background;
+    if (!page.is() || !page->getPropertySetInfo()->hasPropertyByName("Background") ||
+        !(page->getPropertyValue("Background") >>= background) || !background.is())
+        return std::nullopt;
+    css::drawing::FillStyle style = css::drawing::FillStyle_NONE;
+    background->getPropertyValue("FillStyle") >>= style;
+    if (style == css::drawing::FillStyle_NONE)
+        return std::nullopt;
+    sal_Int32 colour = 0;
+    if (style != css::drawing::FillStyle_SOLID ||
+        !(background->getPropertyValue("FillColor") >>= colour))
+        return QString();
+    return QStringLiteral("#%1").arg(quint32(colour) & 0xffffff, 6, 16, QLatin1Char('0'));
+}
+
+}  // namespace
+
+QString backgroundOf(const Reference<css::uno::XInterface>& page) {
+    if (const auto own = ownBackground(Reference<css::beans::XPropertySet>(page, UNO_QUERY)))
+        return *own;
+    const Reference<css::drawing::XMasterPageTarget> target(page, UNO_QUERY);
+    const Reference<css::beans::XPropertySet> master(
+        target.is() ? target->getMasterPage() : nullptr, UNO_QUERY);
+    return ownBackground(master).value_or(QStringLiteral("#ffffff"));
+}
 
 QByteArray fingerprintOf(const Reference<css::beans::XPropertySet>& shape, const char* property) {
     Reference<css::awt::XBitmap> bitmap;

@@ -5,11 +5,13 @@
 
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/uno/Reference.hxx>
+#include <com/sun/star/uno/XInterface.hpp>
 
 #include <QByteArray>
 #include <QString>
 
-// What a shape shows beyond its text, for the digest: its picture's pixels, its chart's data.
+// What a page shows beyond its text, for the digest: its pictures' pixels, its charts' data,
+// its background.
 namespace slate::uno_detail {
 
 namespace css = com::sun::star;
@@ -22,5 +24,9 @@ QByteArray fingerprintOf(const css::uno::Reference<css::beans::XPropertySet>& sh
 // A chart shape's data table as one line: its row and column names and its numbers; empty
 // when it holds none.
 QString chartDataOf(const css::uno::Reference<css::beans::XPropertySet>& shape);
+
+// The colour a slide shows behind its shapes, "#ffffff": its own background, else its
+// master's, white where neither has one; empty for a gradient, hatch or picture.
+QString backgroundOf(const css::uno::Reference<css::uno::XInterface>& page);
 
 }  // namespace slate::uno_detail

@@ -96,6 +96,12 @@ INSTANTIATE_TEST_SUITE_P(
              },
              {"slide 2: text \"Q3 results\" looks otherwise: DejaVu Serif 18pt #000000, was "
               "Arial 18pt #000000"}},
+        Case{"TextColouredLikeTheBackground",
+             [](PresentationDigest& d) {
+                 d.slides[1].background = QStringLiteral("#ffffff");
+                 d.slides[1].looks[0] = QStringLiteral("Arial 18pt #000000 / Arial 18pt #ffffff");
+             },
+             {"slide 2: text \"Q3 results\" coloured like the background"}},
         Case{"NoSlides",
              [](PresentationDigest& d) { d.slides.clear(); },
              {"3 slides, result has 0"}},
@@ -228,6 +234,7 @@ TEST(DigestBytes, RoundTripAndRefuseWhatIsNoDigest) {
     source.slides[2].hidden = true;
     source.slides[2].offSlide = 2;
     source.slides[2].chartData << QStringLiteral("rows: | columns: | 1");
+    source.slides[2].background = QStringLiteral("#ffffff");
     source.missingFonts = {QStringLiteral("Futura")};
     const QByteArray bytes = digestToBytes(source);
     EXPECT_EQ(digestFromBytes(bytes), source);
