@@ -30,6 +30,7 @@
 
 #include "convert/uno/unoshapecontent.h"
 #include "convert/uno/unovalues.h"
+#include "verify/textmatching.h"
 
 namespace slate::uno_detail {
 
@@ -260,9 +261,10 @@ class Reader {
         const QString normalized = normalizedText(all);
         if (normalized.isEmpty())
             return false;
-        texts << prefix + normalized;
+        const bool verbatim = texts.size() < kVerbatimTexts;
+        texts << keptText(prefix + normalized, verbatim);
         if (looks)
-            *looks << runLooks_.join(QStringLiteral(" / "));
+            *looks << keptLook(runLooks_.join(QStringLiteral(" / ")), verbatim);
         return true;
     }
 
@@ -395,7 +397,7 @@ QString notesOf(const Reference<css::uno::XInterface>& page, Reader& reader) {
             return QString(text).remove(kFieldMark).trimmed().isEmpty();
         });
     }
-    return normalizedText(placeholder.join(QLatin1Char(' ')));
+    return keptText(normalizedText(placeholder.join(QLatin1Char(' '))), true);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 
 #include "convert/uno/unovalues.h"
 #include "verify/picturefingerprint.h"
+#include "verify/textmatching.h"
 
 namespace slate::uno_detail {
 
@@ -84,9 +85,10 @@ QString chartDataOf(const Reference<css::beans::XPropertySet>& shape) {
             values << QString::number(value, 'g', 12);
         rows << values.join(QStringLiteral(", "));
     }
-    return QStringLiteral("rows: %1 | columns: %2 | %3")
-        .arg(names(data->getRowDescriptions()), names(data->getColumnDescriptions()),
-             rows.join(QStringLiteral("; ")));
+    return keptText(QStringLiteral("rows: %1 | columns: %2 | %3")
+                        .arg(names(data->getRowDescriptions()),
+                             names(data->getColumnDescriptions()), rows.join(QStringLiteral("; "))),
+                    true);
 }
 
 }  // namespace slate::uno_detail

@@ -16,6 +16,7 @@
 #include "verify/picturefingerprint.h"
 #include "verify/picturepage.h"
 #include "verify/presentationdigest.h"
+#include "verify/textmatching.h"
 
 namespace slate::testing {
 namespace {
@@ -226,6 +227,44 @@ TEST(Fingerprint, BytesThatAreNoBitmapGiveNone) {
          {QByteArray("BM"), bitmap.left(bitmap.size() / 2), QByteArray(200, '\xff')})
         EXPECT_TRUE(pictureFingerprint(bad).isEmpty()) << bad.size();
 }
+
+struct KeptCase {
+    const char* name;
+    QString source;
+    QString result;
+    bool verbatim;  // within the slide's first texts
+    bool look;
+    bool same;
+};
+
+class KeptTextTest : public ::testing::TestWithParam<KeptCase> {};
+
+// A text kept in brief stays as comparable as one kept whole, and bounded.
+TEST_P(KeptTextTest, ComparesAsTheWholeText) {
+    const KeptCase& c = GetParam();
+    const auto kept = [&](const QString& text) {
+        return c.look ? keptLook(text, c.verbatim) : keptText(text, c.verbatim);
+    };
+    const QString source = kept(c.source);
+    EXPECT_EQ(sameTexts({source}, {kept(c.result)}), c.same);
+    if (!c.source.contains(kFieldMark))
+        EXPECT_LE(source.size(), kVerbatimLength);
+}
+
+const QString kLong = QString(3000, QLatin1Char('a'));
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, KeptTextTest,
+    ::testing::Values(
+        KeptCase{"LongSame", kLong, kLong, true, false, true},
+        KeptCase{"LongChangedAtTheEnd", kLong, kLong + QLatin1Char('b'), true, false, false},
+        KeptCase{"BeyondTheFirstTextsChanged", QStringLiteral("North 12"),
+                 QStringLiteral("North 13"), false, false, false},
+        KeptCase{"FieldShownAsTextBeyondTheFirstTexts", QStringLiteral("Page ") + kFieldMark,
+                 QStringLiteral("Page 4"), false, false, true},
+        KeptCase{"LookWithTheOfficesFontNamedAlike", QStringLiteral("Liberation Sans 18pt #000000"),
+                 QStringLiteral("Arial 18pt #000000"), false, true, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // What the reader inside the office hands over: bytes from another version, or cut short,
 // are refused, so that the file is read over the connection instead.
