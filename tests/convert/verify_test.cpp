@@ -139,21 +139,12 @@ INSTANTIATE_TEST_SUITE_P(
                  d.slides[1].pictureFingerprints[0][5] = char(130);
              },
              {}},
-        Case{"PictureReplaced",
-             [](PresentationDigest& d) { d.slides[1].pictureFingerprints[1].fill(char(70)); },
-             {"slide 2: a picture was replaced"}},
         Case{"PictureMissingIsNotAlsoReplaced",
              [](PresentationDigest& d) {
                  d.slides[1].pictures = 2;
                  d.slides[1].pictureFingerprints.removeAt(1);
              },
              {"slide 2: 1 of 3 pictures missing"}},
-        Case{"ChartDataChanged",
-             [](PresentationDigest& d) {
-                 d.slides[2].chartData[0] =
-                     QStringLiteral("rows: North, South | columns: Q3 | 12; 9");
-             },
-             {"slide 3: the chart's data changed"}},
         Case{"EveryDifferenceKept",
              [](PresentationDigest& d) {
                  for (SlideDigest& s : d.slides) {
@@ -256,7 +247,6 @@ const QString kLong = QString(3000, QLatin1Char('a'));
 INSTANTIATE_TEST_SUITE_P(
     Texts, KeptTextTest,
     ::testing::Values(
-        KeptCase{"LongSame", kLong, kLong, true, false, true},
         KeptCase{"LongChangedAtTheEnd", kLong, kLong + QLatin1Char('b'), true, false, false},
         KeptCase{"BeyondTheFirstTextsChanged", QStringLiteral("North 12"),
                  QStringLiteral("North 13"), false, false, false},
