@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPainter>
 #include <QProcess>
 #include <QProcessEnvironment>
 
@@ -85,10 +86,15 @@ QString chart(const char* north) {
              cell.arg(QStringLiteral("7")));
 }
 
-// A picture of one blue pixel where slide 2's red one stands.
-QString bluePicture() {
-    QImage pixel(1, 1, QImage::Format_RGB32);
-    pixel.fill(Qt::blue);
+// Where slide 2's red picture stands, another: one blue pixel, or a disc on a transparent
+// ground.
+QString otherPicture(bool transparent = false) {
+    QImage pixel(transparent ? 64 : 1, transparent ? 64 : 1, QImage::Format_ARGB32);
+    pixel.fill(transparent ? Qt::transparent : Qt::blue);
+    QPainter painter(&pixel);
+    painter.setBrush(Qt::darkGreen);
+    painter.drawEllipse(QPoint(32, 32), 20, 20);
+    painter.end();
     QBuffer png;
     png.open(QIODevice::WriteOnly);
     pixel.save(&png, "PNG");
@@ -143,6 +149,7 @@ const QList<std::pair<const char*, std::function<void(SlideContent&)>>> kFaithfu
              "1</text:page-number></text:p></draw:text-box></draw:frame></presentation:notes>")};
      }},
     {"chart", [](SlideContent& d) { d.more[2] += chart("12"); }},
+    {"transparentpicture", [](SlideContent& d) { d.more[1] += otherPicture(true); }},
     {"datefields",
      [](SlideContent& d) {
          d.more = {frame(QStringLiteral(
@@ -224,7 +231,7 @@ TEST_F(VerifyOfficeTest, NamesEachPlantedDefectAndFindsFaithfulResultsTheSame) {
         {"picturereplaced",
          [](SlideContent& d) {
              d.pictures = {};
-             d.more[1] += bluePicture();
+             d.more[1] += otherPicture();
          },
          "differs", "slide 2: a picture was replaced"},
         {"chartdata", [](SlideContent& d) { d.more[2] += chart("9"); }, "differs",
