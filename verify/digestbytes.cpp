@@ -12,7 +12,7 @@ namespace {
 
 // Changes whenever the layout below does: the reader and the program come from one build, but
 // an older reader may still sit in an office's process.
-constexpr quint32 kDigestFormat = 0x534c4403;
+constexpr quint32 kDigestFormat = 0x534c4405;
 
 }  // namespace
 
@@ -23,7 +23,8 @@ QByteArray digestToBytes(const PresentationDigest& digest) {
     for (const SlideDigest& slide : digest.slides) {
         out << slide.hidden << slide.texts << slide.looks << qint32(slide.pictures)
             << qint32(slide.tables) << qint32(slide.charts) << qint32(slide.objects)
-            << qint32(slide.media) << qint32(slide.shapes) << qint32(slide.offSlide) << slide.notes;
+            << qint32(slide.media) << qint32(slide.shapes) << qint32(slide.offSlide) << slide.notes
+            << slide.pictureFingerprints << slide.chartData << slide.background;
     }
     out << digest.missingFonts;
     return bytes;
@@ -42,7 +43,8 @@ std::optional<PresentationDigest> digestFromBytes(const QByteArray& bytes) {
         qint32 pictures = 0, tables = 0, charts = 0, objects = 0, media = 0, shapes = 0,
                offSlide = 0;
         in >> slide.hidden >> slide.texts >> slide.looks >> pictures >> tables >> charts >>
-            objects >> media >> shapes >> offSlide >> slide.notes;
+            objects >> media >> shapes >> offSlide >> slide.notes >> slide.pictureFingerprints >>
+            slide.chartData >> slide.background;
         slide.shapes = shapes;
         slide.offSlide = offSlide;
         slide.pictures = pictures;

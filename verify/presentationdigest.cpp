@@ -3,6 +3,7 @@
 
 #include "verify/presentationdigest.h"
 
+#include "verify/picturefingerprint.h"
 #include "verify/textmatching.h"
 
 #include <QDataStream>
@@ -11,6 +12,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 namespace slate {
@@ -29,6 +31,20 @@ QString shownText(const QString& text) {
 
 QString plural(int count, const QString& one, const QString& many) {
     return QStringLiteral("%1 %2").arg(count).arg(count == 1 ? one : many);
+}
+
+// Whether a look has runs in the slide's background colour where it had none: text no one can
+// read any more, whatever else changed.
+bool hidesInBackground(const QString& look, const QString& was, const QString& background) {
+    if (background.isEmpty())
+        return false;
+    const auto colours = [](const QString& runs) {
+        QStringList shown;
+        for (const QString& run : runs.split(QStringLiteral(" / ")))
+            shown << run.section(QLatin1Char(' '), -1);
+        return shown;
+    };
+    return colours(look).contains(background) && !colours(was).contains(background);
 }
 
 // Texts found alike on both sides whose look changed, each named once.
@@ -52,8 +68,55 @@ void compareLooks(const SlideDigest& s, const SlideDigest& r, const QString& whe
         left.erase(same);
     }
     for (const auto& [i, j] : changed) {
+        if (hidesInBackground(r.looks.value(j), s.looks.value(i), r.background)) {
+            out << where + QStringLiteral("text %1 coloured like the background")
+                               .arg(shownText(s.texts.at(i)));
+            continue;
+        }
         out << where + QStringLiteral("text %1 looks otherwise: %2, was %3")
                            .arg(shownText(s.texts.at(i)), r.looks.value(j), s.looks.value(i));
+    }
+}
+
+// How many of `a`'s items find no partner in `b`, each partner taken once.
+template <typename T, typename Same>
+int unpaired(const QList<T>& a, QList<T> b, Same same) {
+    int count = 0;
+    for (const T& item : a) {
+        const auto partner =
+            std::find_if(b.begin(), b.end(), [&](const T& other) { return same(item, other); });
+        if (partner == b.end())
+            ++count;
+        else
+            b.erase(partner);
+    }
+    return count;
+}
+
+// Items of `s` that `r` holds in another form, where the counts alone do not tell: a picture
+// replaced by another, a chart whose data changed. A missing or added one is counted elsewhere.
+template <typename T, typename Same>
+int replaced(const QList<T>& s, const QList<T>& r, Same same) {
+    return std::min(unpaired(s, r, same), unpaired(r, s, same));
+}
+
+int replacedPictures(const SlideDigest& s, const SlideDigest& r) {
+    return replaced(s.pictureFingerprints, r.pictureFingerprints, samePicture);
+}
+
+int changedCharts(const SlideDigest& s, const SlideDigest& r) {
+    return replaced(s.chartData, r.chartData, std::equal_to<QString>());
+}
+
+void compareReplaced(const SlideDigest& s, const SlideDigest& r, const QString& where,
+                     QStringList& out) {
+    if (const int count = replacedPictures(s, r); count > 0) {
+        out << where + (count == 1 ? QStringLiteral("a picture was replaced")
+                                   : QStringLiteral("%1 pictures were replaced").arg(count));
+    }
+    if (const int count = changedCharts(s, r); count > 0) {
+        out << where + (count == 1 ? QStringLiteral("the chart's data changed")
+                                   : QStringLiteral("%1 charts' data changed").arg(count));
     }
 }
 
@@ -61,6 +124,9 @@ bool sameSlide(const SlideDigest& a, const SlideDigest& b) {
     return a.hidden == b.hidden && a.pictures == b.pictures && a.tables == b.tables &&
            a.charts == b.charts && a.objects == b.objects && a.media == b.media &&
            a.shapes == b.shapes && a.offSlide == b.offSlide &&
+           a.pictureFingerprints.size() == b.pictureFingerprints.size() &&
+           replacedPictures(a, b) == 0 && a.chartData.size() == b.chartData.size() &&
+           changedCharts(a, b) == 0 &&
            (a.looks == b.looks || sortedLooks(a.looks) == sortedLooks(b.looks)) &&
            sameTexts(a.texts, b.texts) && sameTexts({a.notes}, {b.notes});
 }
@@ -121,6 +187,7 @@ void compareSlide(int number, const SlideDigest& s, const SlideDigest& given, QS
         for (const QString& text : added)
             out << where + QStringLiteral("text %1 added").arg(shownText(text));
     }
+    compareReplaced(s, r, where, out);
     compareBecamePictures(s, r, where, out);
     compareCount(s.pictures, r.pictures, QStringLiteral("picture"), QStringLiteral("pictures"),
                  where, out);

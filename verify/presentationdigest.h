@@ -23,6 +23,10 @@ struct SlideDigest {
     // slant, underline and colour, "Liberation Sans 18pt bold #000000 / ...".
     QStringList looks;
     int pictures = 0;
+    // Each picture's fingerprint (see pictureFingerprint), pictures and picture fills alike.
+    QList<QByteArray> pictureFingerprints;
+    // Each chart's data table: "rows: … | columns: … | 1, 2; 3, 4".
+    QStringList chartData;
     int tables = 0;
     int charts = 0;
     int objects = 0;  // other embedded objects
@@ -30,6 +34,8 @@ struct SlideDigest {
     int shapes = 0;    // drawing shapes without text or picture: lines, arrows, boxes
     int offSlide = 0;  // shapes wholly outside the slide
     QString notes;     // the speaker notes' text, white space collapsed
+    // The colour the slide shows behind its shapes, "#ffffff"; empty for a gradient or picture.
+    QString background;
 
     bool operator==(const SlideDigest&) const = default;
 };

@@ -3,6 +3,7 @@
 
 #include "verify/textmatching.h"
 
+#include <QCryptographicHash>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -78,6 +79,20 @@ PresentationDigest withSameFontNames(PresentationDigest digest) {
             look = withSameFontName(look);
     }
     return digest;
+}
+
+QString keptText(const QString& text, bool verbatim) {
+    if ((verbatim && text.size() <= kVerbatimLength) || text.contains(kFieldMark))
+        return text;
+    // Long enough to be recognised in a message.
+    constexpr int kStart = 60;
+    const QByteArray hash = QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha1);
+    return text.left(kStart) + QChar(0x2026) + QLatin1Char('#') +
+           QString::fromLatin1(hash.toHex().left(16));
+}
+
+QString keptLook(const QString& look, bool verbatim) {
+    return keptText(withSameFontName(look), verbatim);
 }
 
 // The looks of a slide's texts whatever the order of its shapes.

@@ -28,7 +28,9 @@
 #include <algorithm>
 #include <mutex>
 
+#include "convert/uno/unoshapecontent.h"
 #include "convert/uno/unovalues.h"
+#include "verify/textmatching.h"
 
 namespace slate::uno_detail {
 
@@ -132,6 +134,8 @@ class Reader {
                 return;
             case ShapeKind::Picture:
                 ++slide.pictures;
+                slide.pictureFingerprints << fingerprintOf(
+                    Reference<css::beans::XPropertySet>(shape, UNO_QUERY), "Graphic");
                 addText(Reference<css::text::XTextRange>(shape, UNO_QUERY), slide.texts,
                         &slide.looks);
                 return;
@@ -139,14 +143,9 @@ class Reader {
                 ++slide.tables;
                 readTable(shape, slide);
                 return;
-            case ShapeKind::Embedded: {
-                const Reference<css::beans::XPropertySet> properties(shape, UNO_QUERY);
-                rtl::OUString classId;
-                if (properties.is())
-                    properties->getPropertyValue("CLSID") >>= classId;
-                ++(classId.equalsIgnoreAsciiCase(kChartClassId) ? slide.charts : slide.objects);
+            case ShapeKind::Embedded:
+                readEmbedded(Reference<css::beans::XPropertySet>(shape, UNO_QUERY), slide);
                 return;
-            }
             case ShapeKind::Media:
                 ++slide.media;
                 return;
@@ -156,13 +155,30 @@ class Reader {
         }
     }
 
+    // A chart, with its data, or another embedded document.
+    static void readEmbedded(const Reference<css::beans::XPropertySet>& properties,
+                             SlideDigest& slide) {
+        rtl::OUString classId;
+        if (properties.is())
+            properties->getPropertyValue("CLSID") >>= classId;
+        if (!classId.equalsIgnoreAsciiCase(kChartClassId)) {
+            ++slide.objects;
+            return;
+        }
+        ++slide.charts;
+        slide.chartData << chartDataOf(properties);
+    }
+
     // A text shape or a drawing shape; one with neither text nor a picture counts as a shape,
     // and only when it is not a placeholder, which is empty until someone types in it.
     void readDrawing(const Reference<css::drawing::XShapeDescriptor>& shape, const QString& type,
                      SlideDigest& slide) {
         const bool picture = filledWithPicture(shape);
-        if (picture)
+        if (picture) {
             ++slide.pictures;
+            slide.pictureFingerprints << fingerprintOf(
+                Reference<css::beans::XPropertySet>(shape, UNO_QUERY), "FillBitmap");
+        }
         const bool text =
             addText(Reference<css::text::XTextRange>(shape, UNO_QUERY), slide.texts, &slide.looks);
         if (!picture && !text && type.startsWith(QLatin1String("com.sun.star.drawing.")))
@@ -245,9 +261,10 @@ class Reader {
         const QString normalized = normalizedText(all);
         if (normalized.isEmpty())
             return false;
-        texts << prefix + normalized;
+        const bool verbatim = texts.size() < kVerbatimTexts;
+        texts << keptText(prefix + normalized, verbatim);
         if (looks)
-            *looks << runLooks_.join(QStringLiteral(" / "));
+            *looks << keptLook(runLooks_.join(QStringLiteral(" / ")), verbatim);
         return true;
     }
 
@@ -380,7 +397,7 @@ QString notesOf(const Reference<css::uno::XInterface>& page, Reader& reader) {
             return QString(text).remove(kFieldMark).trimmed().isEmpty();
         });
     }
-    return normalizedText(placeholder.join(QLatin1Char(' ')));
+    return keptText(normalizedText(placeholder.join(QLatin1Char(' '))), true);
 }
 
 }  // namespace
@@ -412,6 +429,7 @@ PresentationDigest describeDocument(const Reference<css::uno::XInterface>& docum
         slide.hidden = !visible;
         reader.readShapes(Reference<css::container::XIndexAccess>(page, UNO_QUERY), slide);
         slide.notes = notesOf(page, reader);
+        slide.background = backgroundOf(page);
         digest.slides << slide;
     }
     if (context.is() && !fonts.isEmpty()) {

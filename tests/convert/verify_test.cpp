@@ -3,15 +3,20 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QDir>
+#include <QImage>
+#include <QPainter>
 
 #include <functional>
 #include <memory>
 
 #include "common/platform/filesystem.h"
 #include "runfixture.h"
+#include "verify/picturefingerprint.h"
 #include "verify/picturepage.h"
 #include "verify/presentationdigest.h"
+#include "verify/textmatching.h"
 
 namespace slate::testing {
 namespace {
@@ -24,10 +29,13 @@ PresentationDigest deck() {
     d.slides[1].texts = {QStringLiteral("Q3 results")};
     d.slides[1].looks = {QStringLiteral("Liberation Sans 18pt #000000")};
     d.slides[1].pictures = 3;
+    for (const char shade : {20, 120, 220})
+        d.slides[1].pictureFingerprints << QByteArray(192, shade);
     d.slides[1].notes = QStringLiteral("Mention the dip");
     d.slides[1].shapes = 1;
     d.slides[2].tables = 1;
     d.slides[2].charts = 1;
+    d.slides[2].chartData = {QStringLiteral("rows: North, South | columns: Q3 | 12; 7")};
     // A table whose cells repeat a figure.
     d.slides[2].objects = 1;
     d.slides[2].texts = {QStringLiteral("North"), QStringLiteral("12"), QStringLiteral("12")};
@@ -89,6 +97,12 @@ INSTANTIATE_TEST_SUITE_P(
              },
              {"slide 2: text \"Q3 results\" looks otherwise: DejaVu Serif 18pt #000000, was "
               "Arial 18pt #000000"}},
+        Case{"TextColouredLikeTheBackground",
+             [](PresentationDigest& d) {
+                 d.slides[1].background = QStringLiteral("#ffffff");
+                 d.slides[1].looks[0] = QStringLiteral("Arial 18pt #000000 / Arial 18pt #ffffff");
+             },
+             {"slide 2: text \"Q3 results\" coloured like the background"}},
         Case{"NoSlides",
              [](PresentationDigest& d) { d.slides.clear(); },
              {"3 slides, result has 0"}},
@@ -119,6 +133,18 @@ INSTANTIATE_TEST_SUITE_P(
                  d.slides[2].pictures = 1;
              },
              {"slide 3: 0 pictures, result has 1", "slide 3: 1 of 1 chart missing"}},
+        Case{"PictureReencodedAndPicturesInAnotherOrder",
+             [](PresentationDigest& d) {
+                 d.slides[1].pictureFingerprints.move(0, 2);
+                 d.slides[1].pictureFingerprints[0][5] = char(130);
+             },
+             {}},
+        Case{"PictureMissingIsNotAlsoReplaced",
+             [](PresentationDigest& d) {
+                 d.slides[1].pictures = 2;
+                 d.slides[1].pictureFingerprints.removeAt(1);
+             },
+             {"slide 2: 1 of 3 pictures missing"}},
         Case{"EveryDifferenceKept",
              [](PresentationDigest& d) {
                  for (SlideDigest& s : d.slides) {
@@ -139,12 +165,105 @@ TEST(CompareNotes, MissingFontsAreANoteNotADifference) {
     EXPECT_TRUE(verdict.note.contains(QStringLiteral("Futura")));
 }
 
+// A picture as the office hands its pixels over: a bitmap with its file header.
+QByteArray bitmapOf(const QImage& picture) {
+    QBuffer bytes;
+    bytes.open(QIODevice::WriteOnly);
+    picture.save(&bytes, "BMP");
+    return bytes.data();
+}
+
+QImage photo(QColor disc) {
+    QImage picture(240, 160, QImage::Format_RGB32);
+    QPainter painter(&picture);
+    QLinearGradient gradient(0, 0, 240, 160);
+    gradient.setColorAt(0, QColor(70, 130, 180));
+    gradient.setColorAt(1, QColor(240, 230, 140));
+    painter.fillRect(picture.rect(), gradient);
+    painter.setBrush(disc);
+    painter.drawEllipse(QPoint(120, 80), 50, 50);
+    return picture;
+}
+
+struct PictureCase {
+    const char* name;
+    QImage picture;  // compared with photo(Qt::white)
+    bool same;
+};
+
+class FingerprintTest : public ::testing::TestWithParam<PictureCase> {};
+
+// A picture saved again in another encoding or depth is the same; another is not.
+TEST_P(FingerprintTest, KnowsAPictureByItsPixels) {
+    const QByteArray original = pictureFingerprint(bitmapOf(photo(Qt::white)));
+    const QByteArray other = pictureFingerprint(bitmapOf(GetParam().picture));
+    ASSERT_EQ(original.size(), 192);
+    ASSERT_EQ(other.size(), 192);
+    EXPECT_EQ(samePicture(original, other), GetParam().same);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, FingerprintTest,
+    ::testing::Values(
+        PictureCase{"TrueColour", photo(Qt::white).convertToFormat(QImage::Format_RGB888), true},
+        PictureCase{"Palette", photo(Qt::white).convertToFormat(QImage::Format_Indexed8), true},
+        PictureCase{"Halved", photo(Qt::white).scaled(120, 80), true},
+        PictureCase{"Flipped", photo(Qt::white).mirrored(true, false), false},
+        PictureCase{"OtherDisc", photo(Qt::darkRed), false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Fingerprint, BytesThatAreNoBitmapGiveNone) {
+    const QByteArray bitmap = bitmapOf(photo(Qt::white));
+    for (const QByteArray& bad :
+         {QByteArray("BM"), bitmap.left(bitmap.size() / 2), QByteArray(200, '\xff')})
+        EXPECT_TRUE(pictureFingerprint(bad).isEmpty()) << bad.size();
+}
+
+struct KeptCase {
+    const char* name;
+    QString source;
+    QString result;
+    bool verbatim;  // within the slide's first texts
+    bool look;
+    bool same;
+};
+
+class KeptTextTest : public ::testing::TestWithParam<KeptCase> {};
+
+// A text kept in brief stays as comparable as one kept whole, and bounded.
+TEST_P(KeptTextTest, ComparesAsTheWholeText) {
+    const KeptCase& c = GetParam();
+    const auto kept = [&](const QString& text) {
+        return c.look ? keptLook(text, c.verbatim) : keptText(text, c.verbatim);
+    };
+    const QString source = kept(c.source);
+    EXPECT_EQ(sameTexts({source}, {kept(c.result)}), c.same);
+    if (!c.source.contains(kFieldMark))
+        EXPECT_LE(source.size(), kVerbatimLength);
+}
+
+const QString kLong = QString(3000, QLatin1Char('a'));
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, KeptTextTest,
+    ::testing::Values(
+        KeptCase{"LongChangedAtTheEnd", kLong, kLong + QLatin1Char('b'), true, false, false},
+        KeptCase{"BeyondTheFirstTextsChanged", QStringLiteral("North 12"),
+                 QStringLiteral("North 13"), false, false, false},
+        KeptCase{"FieldShownAsTextBeyondTheFirstTexts", QStringLiteral("Page ") + kFieldMark,
+                 QStringLiteral("Page 4"), false, false, true},
+        KeptCase{"LookWithTheOfficesFontNamedAlike", QStringLiteral("Liberation Sans 18pt #000000"),
+                 QStringLiteral("Arial 18pt #000000"), false, true, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // What the reader inside the office hands over: bytes from another version, or cut short,
 // are refused, so that the file is read over the connection instead.
 TEST(DigestBytes, RoundTripAndRefuseWhatIsNoDigest) {
     PresentationDigest source = deck();
     source.slides[2].hidden = true;
     source.slides[2].offSlide = 2;
+    source.slides[2].chartData << QStringLiteral("rows: | columns: | 1");
+    source.slides[2].background = QStringLiteral("#ffffff");
     source.missingFonts = {QStringLiteral("Futura")};
     const QByteArray bytes = digestToBytes(source);
     EXPECT_EQ(digestFromBytes(bytes), source);

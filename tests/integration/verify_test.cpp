@@ -1,11 +1,14 @@
 // SPDX-FileCopyrightText: 2026 The Slatemere Converter developers
 // SPDX-License-Identifier: MIT
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPainter>
 #include <QProcess>
 #include <QProcessEnvironment>
 
@@ -52,6 +55,56 @@ QString tableAndBox(const char* first, const char* second, int boxX = 20) {
         .arg(boxX);
 }
 
+// A bar chart of two regions on the third slide, its own table inside it.
+QString chart(const char* north) {
+    const QString cell = QStringLiteral(
+        "<table:table-cell office:value-type=\"float\" office:value=\"%1\"><text:p>%1</text:p>"
+        "</table:table-cell>");
+    const QString label = QStringLiteral(
+        "<table:table-cell office:value-type=\"string\"><text:p>%1</text:p></table:table-cell>");
+    return QStringLiteral(
+               "<draw:frame svg:x=\"2cm\" svg:y=\"6cm\" svg:width=\"10cm\" svg:height=\"5cm\">"
+               "<draw:object><office:document xmlns:chart=\"urn:oasis:names:tc:opendocument:xmlns:"
+               "chart:1.0\" office:mimetype=\"application/vnd.oasis.opendocument.chart\" "
+               "office:version=\"1.2\"><office:body><office:chart><chart:chart "
+               "chart:class=\"chart:bar\" svg:width=\"10cm\" svg:height=\"5cm\"><chart:plot-area "
+               "table:cell-range-address=\"local-table.$A$1:.$B$3\" "
+               "chart:data-source-has-labels=\"both\"><chart:axis chart:dimension=\"x\" "
+               "chart:name=\"primary-x\"/><chart:axis chart:dimension=\"y\" "
+               "chart:name=\"primary-y\"/><chart:series chart:values-cell-range-address="
+               "\"local-table.$B$2:.$B$3\" chart:label-cell-address=\"local-table.$B$1\"/>"
+               "</chart:plot-area><table:table table:name=\"local-table\">"
+               "<table:table-header-columns><table:table-column/></table:table-header-columns>"
+               "<table:table-columns><table:table-column/></table:table-columns>"
+               "<table:table-header-rows><table:table-row><table:table-cell/>%1</table:table-row>"
+               "</table:table-header-rows><table:table-rows><table:table-row>%2%3"
+               "</table:table-row><table:table-row>%4%5</table:table-row></table:table-rows>"
+               "</table:table></chart:chart></office:chart></office:body></office:document>"
+               "</draw:object></draw:frame>")
+        .arg(label.arg(QStringLiteral("Q3")), label.arg(QStringLiteral("North")),
+             cell.arg(QLatin1String(north)), label.arg(QStringLiteral("South")),
+             cell.arg(QStringLiteral("7")));
+}
+
+// Where slide 2's red picture stands, another: one blue pixel, or a disc on a transparent
+// ground.
+QString otherPicture(bool transparent = false) {
+    QImage pixel(transparent ? 64 : 1, transparent ? 64 : 1, QImage::Format_ARGB32);
+    pixel.fill(transparent ? Qt::transparent : Qt::blue);
+    QPainter painter(&pixel);
+    painter.setBrush(Qt::darkGreen);
+    painter.drawEllipse(QPoint(32, 32), 20, 20);
+    painter.end();
+    QBuffer png;
+    png.open(QIODevice::WriteOnly);
+    pixel.save(&png, "PNG");
+    return QStringLiteral(
+               "<draw:frame svg:x=\"12cm\" svg:y=\"7cm\" svg:width=\"3cm\" svg:height=\"3cm\">"
+               "<draw:image><office:binary-data>%1</office:binary-data></draw:image>"
+               "</draw:frame>")
+        .arg(QString::fromLatin1(png.data().toBase64()));
+}
+
 // Three slides, each with a box, the second with a picture and notes, the third with a table
 // and another box.
 SlideContent deck() {
@@ -95,6 +148,8 @@ const QList<std::pair<const char*, std::function<void(SlideContent&)>>> kFaithfu
              "svg:width=\"4cm\" svg:height=\"1cm\"><draw:text-box><text:p><text:page-number>"
              "1</text:page-number></text:p></draw:text-box></draw:frame></presentation:notes>")};
      }},
+    {"chart", [](SlideContent& d) { d.more[2] += chart("12"); }},
+    {"transparentpicture", [](SlideContent& d) { d.more[1] += otherPicture(true); }},
     {"datefields",
      [](SlideContent& d) {
          d.more = {frame(QStringLiteral(
@@ -154,8 +209,7 @@ TEST_F(VerifyOfficeTest, NamesEachPlantedDefectAndFindsFaithfulResultsTheSame) {
          "differs",
          "slide 2: text \"Sales up\" looks otherwise: Arial 18pt #000000 / DejaVu Serif"},
         {"background", [](SlideContent& d) { d.styles = spanStyle("#ffffff", "Liberation Sans"); },
-         "differs",
-         "slide 2: text \"Sales up\" looks otherwise: Arial 18pt #000000 / Arial 18pt #ffffff"},
+         "differs", "slide 2: text \"Sales up\" coloured like the background"},
         {"scene",
          {},
          "differs",
@@ -174,6 +228,15 @@ TEST_F(VerifyOfficeTest, NamesEachPlantedDefectAndFindsFaithfulResultsTheSame) {
          "slide 1: 1 of 1 drawing shape missing"},
         {"offslide", [](SlideContent& d) { d.more[2] = tableAndBox("North", "12", 40); }, "differs",
          "slide 3: a shape moved off the slide"},
+        {"picturereplaced",
+         [](SlideContent& d) {
+             d.pictures = {};
+             d.more[1] += otherPicture();
+         },
+         "differs", "slide 2: a picture was replaced"},
+        {"chartdata", [](SlideContent& d) { d.more[2] += chart("9"); }, "differs",
+         "slide 3: the chart's data changed", "",
+         [](SlideContent& d) { d.more[2] += chart("12"); }},
         {"swappedA", {}, "differs", "3 slides, result has 1"},
         {"swappedB", {}, "differs", "1 slide, result has 3"},
         {"truncated", {}, "unreadable", "cannot open"},
