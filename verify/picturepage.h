@@ -19,7 +19,7 @@ class PicturePage {
     // Notes one compared file (`name` as given to comparePictures); from any thread.
     void add(const QString& name, const QList<SlidePictureDifference>& differences);
 
-    // The page: a section per file with differing slides, in the order of their names.
+    // The page: a section per file with differing slides, the largest changes first.
     QString html() const;
     // Writes `dir`/index.html, `dir` being a folder of the run's own (picturesFolderOf);
     // nothing else in `dir` is touched. False, with `why` set, when it cannot be written.
