@@ -41,6 +41,10 @@ inline constexpr int kPictureDenseBlock = 10;
 // Slides are rendered this many pixels wide: body text legible, so a changed word shows.
 inline constexpr int kPictureWidth = 960;
 
+// The picture as opaque RGB at `size`: a transparent background counts as the white page it
+// shows on.
+QImage normalisedPicture(const QImage& image, const QSize& size);
+
 // Compares two pictures of one slide at the source's size (the result's picture is scaled to
 // it). A missing picture on one side differs entirely.
 PictureComparison compareSlidePictures(const QImage& source, const QImage& result);
