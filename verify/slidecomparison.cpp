@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 #include "verify/slidepictures.h"
@@ -23,17 +24,24 @@ class Plane {
         float y, i, q;
     };
 
-    explicit Plane(const QImage& image) : width_(image.width()), height_(image.height()) {
-        pixels_.reserve(std::size_t(width_) * height_);
+    explicit Plane(const QImage& image)
+        : image_(image),
+          width_(image.width()),
+          height_(image.height()),
+          pixels_(std::size_t(width_) * height_) {
+        Pixel* out = pixels_.data();
         for (int y = 0; y < height_; ++y) {
             const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-            for (int x = 0; x < width_; ++x) {
+            for (int x = 0; x < width_; ++x, ++out) {
                 const float r = qRed(line[x]), g = qGreen(line[x]), b = qBlue(line[x]);
-                pixels_.push_back({0.29889531f * r + 0.58662247f * g + 0.11448223f * b,
-                                   0.59597799f * r - 0.27417610f * g - 0.32180189f * b,
-                                   0.21147017f * r - 0.52261711f * g + 0.31114694f * b});
+                *out = {0.29889531f * r + 0.58662247f * g + 0.11448223f * b,
+                        0.59597799f * r - 0.27417610f * g - 0.32180189f * b,
+                        0.21147017f * r - 0.52261711f * g + 0.31114694f * b};
             }
         }
+    }
+    QRgb rgb(const QPoint& p) const {
+        return reinterpret_cast<const QRgb*>(image_.constScanLine(p.y()))[p.x()];
     }
     int width() const { return width_; }
     int height() const { return height_; }
@@ -43,6 +51,7 @@ class Plane {
     }
 
   private:
+    QImage image_;
     int width_;
     int height_;
     std::vector<Pixel> pixels_;
@@ -113,7 +122,7 @@ bool blendedEdge(const Plane& plane, const Plane& other, const QPoint& p, const 
 // Whether the pixel at `p` changed in a way a person would see, the result read `shift` away.
 bool changedAt(const Plane& a, const Plane& b, const QPoint& p, const QPoint& shift) {
     const QPoint q = b.clamped(p + shift);
-    if (alike(a.at(p), b.at(q)))
+    if (a.rgb(p) == b.rgb(q) || alike(a.at(p), b.at(q)))
         return false;
     if (foundAround(b, q, a.at(p)) && foundAround(a, p, b.at(q)))
         return false;
@@ -161,11 +170,16 @@ int changesWithin(const Plane& a, const Plane& b, const QRect& tile, const QPoin
 void forgiveDrift(const Plane& a, const Plane& b, const QRect& tile, ChangeMask& mask) {
     int fewest = mask.count(tile);
     QPoint best;
-    for (int dy = -kPictureDrift; dy <= kPictureDrift && fewest > 0; ++dy) {
-        for (int dx = -kPictureDrift; dx <= kPictureDrift && fewest > 0; ++dx) {
-            const int n = changesWithin(a, b, tile, {dx, dy}, fewest);
-            if (n < fewest)
-                fewest = n, best = QPoint(dx, dy);
+    // Nearest readings first; a tile left with a stray pixel or two needs no better one.
+    for (int reach = 1; reach <= kPictureDrift && fewest > 2; ++reach) {
+        for (int dy = -reach; dy <= reach && fewest > 2; ++dy) {
+            for (int dx = -reach; dx <= reach && fewest > 2; ++dx) {
+                if (std::max(std::abs(dx), std::abs(dy)) != reach)
+                    continue;
+                const int n = changesWithin(a, b, tile, {dx, dy}, fewest);
+                if (n < fewest)
+                    fewest = n, best = QPoint(dx, dy);
+            }
         }
     }
     if (!best.isNull())
