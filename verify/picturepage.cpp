@@ -25,8 +25,8 @@ h2 { font-size: 1.2em; border-bottom: 1px solid #ccc; }
 h3 { font-size: 1em; font-weight: normal; }
 .pair { display: flex; gap: 1.5em; flex-wrap: wrap; }
 figure { margin: 0; }
-img { border: 1px solid #999; }
-.none { width: 320px; height: 180px; border: 1px dashed #999; display: flex;
+img { border: 1px solid #999; max-width: 640px; height: auto; }
+.none { width: 640px; height: 360px; border: 1px dashed #999; display: flex;
         align-items: center; justify-content: center; color: #666; }
 </style>
 </head>
@@ -52,6 +52,10 @@ QString figure(const QString& file, const QString& side, int slide) {
     return html + QStringLiteral("<figcaption>%1</figcaption></figure>").arg(side);
 }
 
+bool largerChange(const SlidePictureDifference& a, const SlidePictureDifference& b) {
+    return a.changedShare > b.changedShare;
+}
+
 }  // namespace
 
 void PicturePage::add(const QString& name, const QList<SlidePictureDifference>& differences) {
@@ -73,8 +77,15 @@ QString PicturePage::html() const {
         std::lock_guard lock(mutex_);
         files = files_;
     }
-    std::stable_sort(files.begin(), files.end(),
-                     [](const File& a, const File& b) { return a.name < b.name; });
+    // The largest changes first: files by their most changed slide, then the slides in each.
+    for (File& file : files) {
+        std::stable_sort(file.differences.begin(), file.differences.end(), largerChange);
+    }
+    std::stable_sort(files.begin(), files.end(), [](const File& a, const File& b) {
+        const double left = a.differences.isEmpty() ? 0 : a.differences.first().changedShare;
+        const double right = b.differences.isEmpty() ? 0 : b.differences.first().changedShare;
+        return left != right ? left > right : a.name < b.name;
+    });
     const auto differing = std::count_if(files.begin(), files.end(),
                                          [](const File& f) { return !f.differences.isEmpty(); });
     QString html = QString::fromUtf8(kHead);

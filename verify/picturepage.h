@@ -22,7 +22,7 @@ class PicturePage {
     // Names the fonts the office replaced in a compared file, above its slides; a file whose
     // slides are all alike gets a section for it. A file not compared is left out.
     void noteFonts(const QString& name, const QString& fonts);
-    // The page: a section per file with differing slides, in the order of their names.
+    // The page: a section per file with differing slides, the largest changes first.
     QString html() const;
     // Writes `dir`/index.html, `dir` being a folder of the run's own (picturesFolderOf);
     // nothing else in `dir` is touched. False, with `why` set, when it cannot be written.

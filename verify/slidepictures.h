@@ -12,7 +12,7 @@ namespace slate {
 
 // How the picture of a result's slide compares with the picture of its source's.
 struct PictureComparison {
-    // The share of the pixels that changed, 0 to 1.
+    // The share of the pixels that really changed (not an edge's blending, not a shift), 0 to 1.
     double changedShare = 0;
     // The most changed pixels in any one square of kPictureBlock by kPictureBlock.
     int densestSquare = 0;
@@ -23,17 +23,27 @@ struct PictureComparison {
 };
 
 // The two documents are drawn by different code, so an edge of text or of a shape may land a
-// pixel away or blend a little differently: a pixel counts as changed only when no pixel this
-// close in the other picture has every channel this close to it.
+// pixel away or blend a little differently. Two pixels look alike when their colours are this
+// close as the eye weighs them (brightness most, then the two colour axes; 0 same, 1 black
+// against white).
+inline constexpr double kPictureColourTolerance = 0.01;
+// A pixel that looks alike to one this close in the other picture has only moved.
 inline constexpr int kPictureShiftTolerance = 1;
-inline constexpr int kPictureChannelTolerance = 48;
-// What is left of that is thin: outlines a few pixels off, the rasterising of small text.
-// Something lost or moved is solid, so pictures differ where more than this many pixels of
-// a square of kPictureBlock by kPictureBlock changed (measured: see README).
+// A part laid out a few pixels away as a whole (a line of text set a little lower) has only
+// moved: each tile of kPictureTile pixels square may be read this many pixels away.
+inline constexpr int kPictureTile = 16;
+inline constexpr int kPictureDrift = 3;
+// What is left after the blended edges and shifts is thin; something lost, moved, recoloured
+// or reworded is solid, so pictures differ where more than kPictureDenseBlock pixels of a
+// square of kPictureBlock by kPictureBlock changed (measured: see README).
 inline constexpr int kPictureBlock = 8;
-inline constexpr int kPictureDenseBlock = 32;
-// Slides are rendered this many pixels wide: enough to see a missing word, small to be quick.
-inline constexpr int kPictureWidth = 320;
+inline constexpr int kPictureDenseBlock = 10;
+// Slides are rendered this many pixels wide: body text legible, so a changed word shows.
+inline constexpr int kPictureWidth = 960;
+
+// The picture as opaque RGB at `size`: a transparent background counts as the white page it
+// shows on.
+QImage normalisedPicture(const QImage& image, const QSize& size);
 
 // Compares two pictures of one slide at the source's size (the result's picture is scaled to
 // it). A missing picture on one side differs entirely.

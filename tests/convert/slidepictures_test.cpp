@@ -23,18 +23,45 @@
 namespace slate {
 namespace {
 
-// A slide as the office draws one at `scale` times 320 by 180: a title bar, an outlined box
-// and a picture.
-QImage slide(int scale = 1, bool withPicture = true, int outlineOffset = 0) {
-    QImage image(320 * scale, 180 * scale, QImage::Format_RGB32);
+// How a test slide is drawn.
+struct Drawn {
+    int scale = 1;
+    bool withPicture = true;
+    int outlineOffset = 0;
+    QColor pictureColour{200, 120, 40};
+    // A word of body text, each letter drawn in strokes two pixels wide: 'I' a bar, 'o' a ring,
+    // '-' a dash.
+    QString word = QStringLiteral("IoIIo");
+    // Where everything lands, and whether its edges are blended as a renderer smooths them.
+    QPointF offset{};
+    bool antialiased = false;
+    int boxX = 60;
+};
+
+// A slide as the office draws one at `scale` times 960 by 540: a title bar, an outlined box, a
+// picture and a word of body text.
+QImage slide(const Drawn& d = {}) {
+    QImage image(960 * d.scale, 540 * d.scale, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
-    painter.scale(scale, scale);
-    painter.fillRect(20, 10, 280, 30, QColor(114, 159, 207));
-    painter.setPen(QColor(52, 101, 164));
-    painter.drawRect(20, 60, 100 + outlineOffset, 80);
-    if (withPicture)
-        painter.fillRect(180, 60, 100, 80, QColor(200, 120, 40));
+    painter.setRenderHint(QPainter::Antialiasing, d.antialiased);
+    painter.scale(d.scale, d.scale);
+    painter.translate(d.offset);
+    painter.fillRect(QRectF(60, 30, 840, 90), QColor(114, 159, 207));
+    painter.setPen(QPen(QColor(52, 101, 164), 2));
+    painter.drawRect(QRectF(d.boxX, 180, 300 + d.outlineOffset, 240));
+    if (d.withPicture)
+        painter.fillRect(QRectF(540, 180, 300, 240), d.pictureColour);
+    painter.setPen(QPen(Qt::black, 2));
+    for (qsizetype i = 0; i < d.word.size(); ++i) {
+        const QRectF letter(90 + 14 * i, 450, 10, 14);
+        if (d.word[i] == u'I')
+            painter.fillRect(QRectF(letter.x() + 4, letter.y(), 2, 14), Qt::black);
+        else if (d.word[i] == u'-')
+            painter.fillRect(QRectF(letter.x(), letter.y() + 6, 10, 2), Qt::black);
+        else
+            painter.drawRect(letter.adjusted(1, 1, -1, -1));
+    }
     return image;
 }
 
@@ -75,11 +102,29 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         PictureCase{"Identical", [] { return slide(); }, false, {}},
         PictureCase{"BlendingNoise", [] { return withNoise(slide()); }, false, {}},
-        PictureCase{"OutlineAFewPixelsOff", [] { return slide(1, true, 3); }, false, {}},
-        PictureCase{"TwiceTheSize", [] { return slide(2); }, false, {}},
-        PictureCase{"PictureRemoved", [] { return slide(1, false); }, true,
-                    QRect(172, 52, 116, 96)},
-        PictureCase{"NoPicture", [] { return QImage(); }, true, QRect(0, 0, 320, 180)}),
+        PictureCase{"OutlineAFewPixelsOff", [] { return slide({.outlineOffset = 3}); }, false, {}},
+        PictureCase{"TwiceTheSize", [] { return slide({.scale = 2}); }, false, {}},
+        PictureCase{"EdgesBlended",
+                    [] {
+                        return slide({.offset = {0.5, 0.5}, .antialiased = true});
+                    },
+                    false,
+                    {}},
+        PictureCase{"ShiftedOnePixel",
+                    [] {
+                        return slide({.offset = {1, 1}});
+                    },
+                    false,
+                    {}},
+        PictureCase{"PictureRemoved", [] { return slide({.withPicture = false}); }, true,
+                    QRect(530, 170, 320, 260)},
+        PictureCase{"PictureRecoloured",
+                    [] { return slide({.pictureColour = QColor(40, 120, 200)}); }, true,
+                    QRect(530, 170, 320, 260)},
+        PictureCase{"WordChanged", [] { return slide({.word = QStringLiteral("I-I-o")}); }, true,
+                    QRect(80, 440, 90, 34)},
+        PictureCase{"BoxMoved", [] { return slide({.boxX = 90}); }, true, QRect(50, 170, 350, 260)},
+        PictureCase{"NoPicture", [] { return QImage(); }, true, QRect(0, 0, 960, 540)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The fake office draws each slide's boxes; the result lost a box on slide 2 and its slide 3.
@@ -146,6 +191,8 @@ TEST(PicturePageTest, ShowsEachDifferingFileWithEscapedNamesAndLinksBesideThePag
     page.add(QStringLiteral("b.odp"), {});
     page.add(QStringLiteral("a <b> & \"c\".odp"),
              {{4, 0.12, QRect(1, 2, 3, 4), QStringLiteral("a 1%.png"), QStringLiteral("r.png")}});
+    page.add(QStringLiteral("z.odp"), {{1, 0.02, {}, QStringLiteral("s"), QStringLiteral("r")},
+                                       {2, 0.5, {}, QStringLiteral("s"), QStringLiteral("r")}});
     QTemporaryDir dir;
     ASSERT_TRUE(page.write(dir.path()));
 
@@ -156,8 +203,12 @@ TEST(PicturePageTest, ShowsEachDifferingFileWithEscapedNamesAndLinksBesideThePag
     EXPECT_TRUE(html.contains(QStringLiteral("<h3>slide 4: pictures differ (12% changed)</h3>")));
     EXPECT_TRUE(html.contains(QStringLiteral("src=\"a%201%25.png\"")));
     EXPECT_TRUE(
-        html.contains(QStringLiteral("Files compared: 2. With slides whose pictures differ: 1.")));
+        html.contains(QStringLiteral("Files compared: 3. With slides whose pictures differ: 2.")));
     EXPECT_FALSE(html.contains(QStringLiteral("b.odp")));
+    // The largest changes first, across files and within one.
+    const auto at = [&](const char* text) { return html.indexOf(QLatin1String(text)); };
+    EXPECT_LT(at("slide 2: pictures differ (50%"), at("slide 1: pictures differ (2.0%"));
+    EXPECT_LT(at("slide 1: pictures differ (2.0%"), at("slide 4: pictures differ (12%"));
     EXPECT_FALSE(html.contains(QStringLiteral("http")));
 }
 
