@@ -446,6 +446,34 @@ QString windowArgumentsError(const QStringList& arguments,
 
 namespace {
 
+// What convert and verify are for, by example.
+QString examplesHelp() {
+    return QStringLiteral(
+        "\n"
+        "Examples:\n"
+        "  %1 convert talk.odp\n"
+        "      writes talk.ppt beside talk.odp\n"
+        "  %1 convert -o ~/ppt ~/talks\n"
+        "      converts every .odp under ~/talks into the folder ~/ppt\n"
+        "  %1 convert -e '*' inbox\n"
+        "      converts every file under inbox, whatever its extension\n"
+        "  %1 convert -q *.odp || echo \"some failed\"\n"
+        "      prints only the failures, one line each, for scripts\n"
+        "  %1 convert --shard 0/3 --update --report r0.jsonl ~/talks\n"
+        "      converts the first of three parts, resumable, with a report\n"
+        "  %1 verify -o ~/ppt ~/talks\n"
+        "      compares the results in ~/ppt with their sources, converting nothing\n"
+        "  %1 convert --verify-pictures check talk.odp\n"
+        "      also compares the slides as pictures; check/index.html shows those that\n"
+        "      differ\n"
+        "  %1 convert -v broken.odp\n"
+        "      shows each step that failed, to find out why\n"
+        "\n"
+        "Run without a command to open the window; files and folders named then\n"
+        "are listed in it, as a drop of them would be.\n"
+        "\n");
+}
+
 // The commands besides convert and verify.
 QString otherCommandsHelp() {
     return QStringLiteral(
@@ -490,31 +518,7 @@ QString commandLineHelp(const QString& programName) {
                "\n")
                .arg(programName) +
            options +
-           (QStringLiteral(
-                "\n"
-                "Examples:\n"
-                "  %1 convert talk.odp\n"
-                "      writes talk.ppt beside talk.odp\n"
-                "  %1 convert -o ~/ppt ~/talks\n"
-                "      converts every .odp under ~/talks into the folder ~/ppt\n"
-                "  %1 convert -e '*' inbox\n"
-                "      converts every file under inbox, whatever its extension\n"
-                "  %1 convert -q *.odp || echo \"some failed\"\n"
-                "      prints only the failures, one line each, for scripts\n"
-                "  %1 convert --shard 0/3 --update --report r0.jsonl ~/talks\n"
-                "      converts the first of three parts, resumable, with a report\n"
-                "  %1 verify -o ~/ppt ~/talks\n"
-                "      compares the results in ~/ppt with their sources, converting nothing\n"
-                "  %1 convert --verify-pictures check talk.odp\n"
-                "      also compares the slides as pictures; check/index.html shows those that\n"
-                "      differ\n"
-                "  %1 convert -v broken.odp\n"
-                "      shows each step that failed, to find out why\n"
-                "\n"
-                "Run without a command to open the window; files and folders named then\n"
-                "are listed in it, as a drop of them would be.\n"
-                "\n") +
-            otherCommandsHelp() +
+           (examplesHelp() + otherCommandsHelp() +
             QStringLiteral(
                 "Progress and failures go to standard error; \"Done.\" and the summary to "
                 "standard\n"
