@@ -21,6 +21,9 @@ ASAN_SKIP = integration|slurm|install|package|smoke|lint
 # the window's run. They take seconds, so each runs three times: a race shows only when its
 # threads meet. tests/tsan.supp names the only reports left out: Qt's own cross-thread calls.
 TSAN_TESTS = ParallelRunTest|SameOutcomeTest|RestartTest|OfficePoolTest|ConvertCommandTest|FailedFileTest|WindowRun
+# The drag test's window events run work on Qt's own thread pools, whose hand-offs the
+# uninstrumented Qt hides from the sanitizer; the other window runs cover the offices' threads.
+TSAN_SKIP = WindowRunDrag
 
 .PHONY: all deps build run test test-asan test-tsan package install screenshot bench format clean
 
@@ -55,7 +58,7 @@ test-tsan: deps
 	@test -f build-tsan/build.ninja || \
 	  cmake -S . -B build-tsan -G Ninja $(SANITIZE_FLAGS) -DSLATE_SANITIZE=thread
 	cmake --build build-tsan
-	cd build-tsan && ctest $(CTEST_FLAGS) --no-tests=error --repeat until-fail:3 -R '$(TSAN_TESTS)'
+	cd build-tsan && ctest $(CTEST_FLAGS) --no-tests=error --repeat until-fail:3 -R '$(TSAN_TESTS)' -E '$(TSAN_SKIP)'
 
 package: build
 	cmake --build $(BUILD) --target package

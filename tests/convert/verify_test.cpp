@@ -187,7 +187,9 @@ QImage photo(QColor disc) {
 
 struct PictureCase {
     const char* name;
-    QImage picture;  // compared with photo(Qt::white)
+    // Made as the test runs, not as the tests are listed: Qt's image scaling uses threads of
+    // its own, which a thread-checked listing would report.
+    std::function<QImage()> picture;  // compared with photo(Qt::white)
     bool same;
 };
 
@@ -196,7 +198,7 @@ class FingerprintTest : public ::testing::TestWithParam<PictureCase> {};
 // A picture saved again in another encoding or depth is the same; another is not.
 TEST_P(FingerprintTest, KnowsAPictureByItsPixels) {
     const QByteArray original = pictureFingerprint(bitmapOf(photo(Qt::white)));
-    const QByteArray other = pictureFingerprint(bitmapOf(GetParam().picture));
+    const QByteArray other = pictureFingerprint(bitmapOf(GetParam().picture()));
     ASSERT_EQ(original.size(), 192);
     ASSERT_EQ(other.size(), 192);
     EXPECT_EQ(samePicture(original, other), GetParam().same);
@@ -205,11 +207,13 @@ TEST_P(FingerprintTest, KnowsAPictureByItsPixels) {
 INSTANTIATE_TEST_SUITE_P(
     Pictures, FingerprintTest,
     ::testing::Values(
-        PictureCase{"TrueColour", photo(Qt::white).convertToFormat(QImage::Format_RGB888), true},
-        PictureCase{"Palette", photo(Qt::white).convertToFormat(QImage::Format_Indexed8), true},
-        PictureCase{"Halved", photo(Qt::white).scaled(120, 80), true},
-        PictureCase{"Flipped", photo(Qt::white).mirrored(true, false), false},
-        PictureCase{"OtherDisc", photo(Qt::darkRed), false}),
+        PictureCase{"TrueColour",
+                    [] { return photo(Qt::white).convertToFormat(QImage::Format_RGB888); }, true},
+        PictureCase{"Palette",
+                    [] { return photo(Qt::white).convertToFormat(QImage::Format_Indexed8); }, true},
+        PictureCase{"Halved", [] { return photo(Qt::white).scaled(120, 80); }, true},
+        PictureCase{"Flipped", [] { return photo(Qt::white).mirrored(true, false); }, false},
+        PictureCase{"OtherDisc", [] { return photo(Qt::darkRed); }, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Fingerprint, BytesThatAreNoBitmapGiveNone) {
