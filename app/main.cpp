@@ -19,7 +19,7 @@
 #include "common/programfolder.h"
 #include "joblist/joblist.h"
 #if SLATE_HAVE_UNO
-#include "convert/uno/unooffices.h"
+#include "office/uno/unooffices.h"
 #endif
 
 int main(int argc, char* argv[]) {

@@ -34,15 +34,15 @@
 #include "common/product.h"
 #include "common/programexit.h"
 #include "common/settings.h"
-#include "convert/batchrun.h"
-#include "convert/filefonts.h"
-#include "convert/officepool.h"
-#include "convert/presencecheck.h"
+#include "engine/batchrun.h"
+#include "engine/filefonts.h"
 #include "joblist/addall.h"
 #include "joblist/adddialog.h"
 #include "joblist/adddrop.h"
 #include "joblist/joblist.h"
 #include "joblist/samples.h"
+#include "office/officepool.h"
+#include "office/presencecheck.h"
 
 namespace slate {
 

@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "app/windowlayout.h"
-#include "convert/runview.h"
+#include "engine/runview.h"
 
 class QGroupBox;
 class QLineEdit;

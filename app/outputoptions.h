@@ -9,7 +9,7 @@
 #include <exception>
 
 #include "common/settings.h"
-#include "convert/runview.h"
+#include "engine/runview.h"
 
 class QAbstractButton;
 class QLineEdit;

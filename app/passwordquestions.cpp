@@ -6,7 +6,7 @@
 #include "common/apptitle.h"
 #include "common/interaction.h"
 #include "common/paths.h"
-#include "convert/batchrun.h"
+#include "engine/batchrun.h"
 
 namespace slate {
 

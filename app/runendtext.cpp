@@ -3,7 +3,7 @@
 
 #include "app/runendtext.h"
 
-#include "convert/batchrun.h"
+#include "engine/batchrun.h"
 
 namespace slate {
 

@@ -18,8 +18,6 @@
 #include "cli/fontscommand.h"
 #include "cli/liveprogress.h"
 #include "cli/passwordfile.h"
-#include "cli/service.h"
-#include "cli/serviceclient.h"
 #include "common/files.h"
 #include "common/lines.h"
 #include "common/platform/fontconfiguration.h"
@@ -30,17 +28,19 @@
 #include "common/platform/terminationsignals.h"
 #include "common/product.h"
 #include "common/programexit.h"
-#include "convert/batchrun.h"
-#include "convert/filefonts.h"
-#include "convert/officebridge.h"
-#include "convert/runreport.h"
-#include "convert/shards.h"
-#include "convert/updatecheck.h"
+#include "engine/batchrun.h"
+#include "engine/filefonts.h"
+#include "engine/runreport.h"
+#include "engine/shards.h"
+#include "engine/updatecheck.h"
 #include "joblist/joblist.h"
+#include "office/officebridge.h"
+#include "service/service.h"
+#include "service/serviceclient.h"
 #include "verify/picturepage.h"
 
 #if SLATE_HAVE_UNO
-#include "convert/uno/unooffices.h"
+#include "office/uno/unooffices.h"
 #endif
 
 namespace slate {

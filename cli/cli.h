@@ -8,8 +8,8 @@
 #include <functional>
 
 #include "cli/cliargs.h"
-#include "cli/serviceclient.h"
-#include "convert/officepool.h"
+#include "office/officepool.h"
+#include "service/serviceclient.h"
 
 namespace slate {
 

@@ -11,7 +11,7 @@
 #include <utility>
 
 #include "common/platform/filesystem.h"
-#include "convert/officepool.h"
+#include "office/officepool.h"
 
 namespace slate {
 

@@ -11,7 +11,7 @@
 #include "common/paths.h"
 #include "common/product.h"
 #include "common/programexit.h"
-#include "convert/convertsteps.h"
+#include "engine/convertsteps.h"
 
 namespace slate {
 

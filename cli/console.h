@@ -10,7 +10,7 @@
 #include "common/errorpolicy.h"
 #include "common/interaction.h"
 #include "common/lines.h"
-#include "convert/runview.h"
+#include "engine/runview.h"
 
 // The command line's view of the run: the same interfaces the window implements, printing
 // lines instead of showing controls and boxes.

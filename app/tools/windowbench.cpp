@@ -20,6 +20,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <functional>
 
 #include "app/mainwindow.h"
 #include "app/qtdialogs.h"
@@ -27,8 +28,8 @@
 #include "common/platform/filesystem.h"
 #include "common/platform/terminationsignals.h"
 #include "common/programfolder.h"
-#include "convert/uno/unooffices.h"
 #include "joblist/joblist.h"
+#include "office/uno/unooffices.h"
 
 namespace {
 
@@ -86,6 +87,41 @@ class LineReporter : public slate::ErrorReporter {
     QTextStream& err_;
 };
 
+// What one run of the window is timed with.
+struct Measure {
+    StallMeter stalls{5};
+    QElapsedTimer clock;
+    // A result takes its name in one step, so the first name seen is a whole file.
+    double firstResult = -1;
+    QTimer results;
+};
+
+// Presses "Start Converting" once the window shows and prints what the run took: the
+// window's whole time, the time to the first result, the longest stall of the event loop.
+void clickAndMeasure(slate::MainWindow& window, const QDir& outputFolder, int closeAfter,
+                     Measure& m, QTextStream& out, const std::function<int()>& reports) {
+    QObject::connect(&m.results, &QTimer::timeout, &window, [&m, outputFolder] {
+        if (!outputFolder.entryList({QStringLiteral("*.ppt")}, QDir::Files).isEmpty()) {
+            m.firstResult = m.clock.nsecsElapsed() / 1e9;
+            m.results.stop();
+        }
+    });
+    QTimer::singleShot(0, &window, [&window, &m, &out, closeAfter, reports] {
+        m.stalls.start();
+        m.results.start(5);
+        if (closeAfter >= 0)
+            QTimer::singleShot(closeAfter, &window, [&window] { window.close(); });
+        m.clock.start();
+        window.findChild<QPushButton*>(QStringLiteral("PushButton2"))->click();
+        out << "window-seconds " << m.clock.nsecsElapsed() / 1e9 << "\n";
+        out << "first-result-seconds " << m.firstResult << "\n";
+        out << "longest-stall-ms " << m.stalls.longestMs() << "\n";
+        out << "reports " << reports() << "\n";
+        out.flush();
+        QCoreApplication::quit();
+    });
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -121,30 +157,7 @@ int main(int argc, char* argv[]) {
         window.jobList().append(QFileInfo(file).absoluteFilePath());
     window.show();
 
-    StallMeter stalls(5);
-    QElapsedTimer clock;
-    // A result takes its name in one step, so the first name seen is a whole file.
-    double firstResult = -1;
-    QTimer results;
-    QObject::connect(&results, &QTimer::timeout, &window, [&] {
-        if (!outputFolder.entryList({QStringLiteral("*.ppt")}, QDir::Files).isEmpty()) {
-            firstResult = clock.nsecsElapsed() / 1e9;
-            results.stop();
-        }
-    });
-    QTimer::singleShot(0, &window, [&] {
-        stalls.start();
-        results.start(5);
-        if (closeAfter >= 0)
-            QTimer::singleShot(closeAfter, &window, [&] { window.close(); });
-        clock.start();
-        window.findChild<QPushButton*>(QStringLiteral("PushButton2"))->click();
-        out << "window-seconds " << clock.nsecsElapsed() / 1e9 << "\n";
-        out << "first-result-seconds " << firstResult << "\n";
-        out << "longest-stall-ms " << stalls.longestMs() << "\n";
-        out << "reports " << reporter.count << "\n";
-        out.flush();
-        app.quit();
-    });
+    Measure measure;
+    clickAndMeasure(window, outputFolder, closeAfter, measure, out, [&] { return reporter.count; });
     return app.exec();
 }

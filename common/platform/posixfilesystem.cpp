@@ -28,7 +28,7 @@
 #include "common/platform/filesystem.h"
 
 // The walk, the window's folder services and the run reach the file system through this file;
-// processes and signals have layers of their own (convert/uno/officeprocess.cpp,
+// processes and signals have layers of their own (office/uno/officeprocess.cpp,
 // common/platform/terminationsignals.cpp).
 namespace slate {
 

@@ -9,8 +9,8 @@
 #include <deque>
 
 #include "app/passwordquestions.h"
-#include "convert/officepool.h"
 #include "joblist/joblist.h"
+#include "office/officepool.h"
 #include "support/fakeoffice.h"
 #include "support/tempfiles.h"
 #include "windowfixture.h"

@@ -7,9 +7,9 @@
 #include "common/apptitle.h"
 #include "common/product.h"
 #include "common/settings.h"
-#include "convert/presencecheck.h"
 #include "joblist/joblist.h"
 #include "joblist/samples.h"
+#include "office/presencecheck.h"
 #include "support/tempfiles.h"
 #include "windowfixture.h"
 

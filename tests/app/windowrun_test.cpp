@@ -13,9 +13,9 @@
 
 #include "app/joblistview.h"
 #include "app/runendtext.h"
-#include "convert/batchrun.h"
-#include "convert/officepool.h"
+#include "engine/batchrun.h"
 #include "joblist/joblist.h"
+#include "office/officepool.h"
 #include "support/fakeoffice.h"
 #include "support/tempfiles.h"
 #include "windowfixture.h"

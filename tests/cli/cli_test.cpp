@@ -26,7 +26,7 @@
 #include "common/platform/resourcelimits.h"
 #include "common/platform/terminationsignals.h"
 #include "common/programexit.h"
-#include "convert/fileurl.h"
+#include "office/fileurl.h"
 #include "support/compoundfile.h"
 #include "support/fakebridge.h"
 #include "support/fakeoffice.h"

@@ -22,7 +22,7 @@
 #include "cli/progressline.h"
 #include "common/platform/filesystem.h"
 #include "common/programexit.h"
-#include "convert/officepool.h"
+#include "office/officepool.h"
 #include "support/fakebridge.h"
 #include "support/fakeoffice.h"
 #include "support/tempfiles.h"

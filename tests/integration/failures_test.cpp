@@ -5,7 +5,7 @@
 #include <QDir>
 #include <QFile>
 
-#include "convert/fileurl.h"
+#include "office/fileurl.h"
 #include "officefixture.h"
 
 namespace slate::testing {

@@ -12,8 +12,8 @@
 
 #include <signal.h>
 
-#include "convert/batchrun.h"
-#include "convert/runfixture.h"
+#include "engine/batchrun.h"
+#include "engine/runfixture.h"
 #include "officefixture.h"
 #include "support/officeprocesses.h"
 

@@ -13,9 +13,9 @@
 #include <unistd.h>
 
 #include "common/programexit.h"
-#include "convert/officepool.h"
-#include "convert/uno/officeprocess.h"
-#include "convert/uno/unooffices.h"
+#include "office/officepool.h"
+#include "office/uno/officeprocess.h"
+#include "office/uno/unooffices.h"
 #include "officefixture.h"
 #include "support/officeprocesses.h"
 #include "support/powerpointfile.h"

@@ -8,7 +8,7 @@
 
 #include <iostream>
 
-#include "convert/fileurl.h"
+#include "office/fileurl.h"
 #include "support/officeprocesses.h"
 
 namespace slate::testing {

@@ -11,7 +11,7 @@
 #include <functional>
 #include <memory>
 
-#include "convert/uno/unobridge.h"
+#include "office/uno/unobridge.h"
 #include "support/presentationfiles.h"
 
 namespace slate::testing {

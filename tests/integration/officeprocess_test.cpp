@@ -20,10 +20,10 @@
 #include <unistd.h>
 
 #include "common/platform/processgroup.h"
-#include "convert/uno/officeoptions.h"
-#include "convert/uno/officeprocess.h"
-#include "convert/uno/profileslot.h"
-#include "convert/uno/unobridge.h"
+#include "office/uno/officeoptions.h"
+#include "office/uno/officeprocess.h"
+#include "office/uno/profileslot.h"
+#include "office/uno/unobridge.h"
 #include "support/officeprocesses.h"
 
 // Starting, finding and watching the office without a real one: stand-in programs play it.

@@ -8,10 +8,10 @@
 #include <signal.h>
 #include <sys/wait.h>
 
-#include "convert/batchrun.h"
-#include "convert/officepool.h"
-#include "convert/runview.h"
+#include "engine/batchrun.h"
+#include "engine/runview.h"
 #include "joblist/joblist.h"
+#include "office/officepool.h"
 #include "officefixture.h"
 #include "support/officeprocesses.h"
 #include "support/powerpointfile.h"

@@ -9,8 +9,8 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 
-#include "convert/fileurl.h"
-#include "convert/officecalls.h"
+#include "office/fileurl.h"
+#include "office/officecalls.h"
 #include "officefixture.h"
 #include "support/powerpointfile.h"
 

@@ -8,7 +8,7 @@
 
 #include <iostream>
 
-#include "convert/renderedslides.h"
+#include "engine/renderedslides.h"
 #include "officefixture.h"
 
 namespace slate::testing {

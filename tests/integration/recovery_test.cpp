@@ -9,7 +9,7 @@
 
 #include <signal.h>
 
-#include "convert/fileurl.h"
+#include "office/fileurl.h"
 #include "officefixture.h"
 #include "support/officeprocesses.h"
 #include "support/powerpointfile.h"

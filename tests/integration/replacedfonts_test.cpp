@@ -7,8 +7,8 @@
 #include <optional>
 
 #include "common/platform/fontconfiguration.h"
-#include "convert/batchrun.h"
-#include "convert/runfixture.h"
+#include "engine/batchrun.h"
+#include "engine/runfixture.h"
 #include "officefixture.h"
 
 namespace slate::testing {

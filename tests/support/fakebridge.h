@@ -17,7 +17,7 @@
 #include <mutex>
 #include <optional>
 
-#include "convert/officebridge.h"
+#include "office/officebridge.h"
 
 namespace slate {
 
@@ -106,29 +106,7 @@ class FakeBridge : public OfficeBridge {
     int liveObjects() const;
 
   protected:
-    OfficeRef doObtainServiceManager(const QString& automationName) override;
-    OfficeRef doCreateInstance(OfficeObject& serviceManager, const QString& serviceName) override;
-    PropertyValue doBridgeGetStruct(OfficeObject& serviceManager, const QString& typeName) override;
-    OfficeRef doLoadComponentFromURL(OfficeObject& desktop, const QString& url,
-                                     const QString& targetFrameName, qint16 searchFlags,
-                                     const PropertyList& arguments) override;
-    OfficeRef doGetCurrentController(OfficeObject& document) override;
-    OfficeRef doGetFrame(OfficeObject& controller) override;
-    DispatchResult doExecuteDispatch(OfficeObject& dispatchHelper, OfficeObject& frame,
-                                     const QString& command, const QString& targetFrameName,
-                                     qint16 searchFlags, const PropertyList& arguments) override;
-    void doClose(OfficeObject& document, bool deliverOwnership) override;
-    bool doHasExportFilter(const QString& filterName) override;
-    QStringList doRenderSlides(OfficeObject& document, const QString& folder,
-                               const QString& baseName, int pixelWidth) override;
-    OfficeRef doLoadWithPasswords(OfficeObject& desktop, const QString& url,
-                                  const QString& targetFrameName, qint16 searchFlags,
-                                  const PropertyList& arguments,
-                                  DocumentPasswords& passwords) override;
-    PresentationDigest doDescribePresentation(OfficeObject& document,
-                                              const DigestReading& reading) override;
-    void doStartFontTracking() override;
-    QList<FontUse> doFinishFontTracking() override;
+    SLATE_OVERRIDE_OFFICE_CALLS
 
   private:
     class Object;

@@ -8,8 +8,8 @@
 #include <functional>
 #include <mutex>
 
-#include "convert/forwardingbridge.h"
-#include "convert/officepool.h"
+#include "office/forwardingbridge.h"
+#include "office/officepool.h"
 #include "support/fakebridge.h"
 
 namespace slate::testing {

@@ -10,7 +10,7 @@
 #include <QPainter>
 #include <QSaveFile>
 
-#include "convert/fileurl.h"
+#include "office/fileurl.h"
 
 namespace slate::testing {
 

@@ -6,7 +6,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "convert/officebridge.h"
+#include "office/officebridge.h"
 
 // Source presentations for tests that drive a real office.
 namespace slate::testing {

@@ -1,0 +1,87 @@
+// SPDX-FileCopyrightText: 2026 The Slatemere Converter developers
+// SPDX-License-Identifier: MIT
+
+// A component the office loads into its own process to read a presentation there. Read over
+// the connection, every shape, text and property is a round trip (about a hundred per slide);
+// read here, the whole digest is one call, and verifying a result costs little more than
+// loading it.
+
+#include <uno/lbnames.h>
+#include <com/sun/star/beans/NamedValue.hpp>
+#include <com/sun/star/lang/XSingleComponentFactory.hpp>
+#include <com/sun/star/task/XJob.hpp>
+#include <com/sun/star/uno/RuntimeException.hpp>
+#include <cppuhelper/factory.hxx>
+#include <cppuhelper/implbase1.hxx>
+
+#include <cstring>
+
+#include "office/uno/inoffice/presentationreader.h"
+#include "office/uno/unodigest.h"
+#include "office/uno/unovalues.h"
+
+namespace {
+
+namespace css = com::sun::star;
+using css::uno::Reference;
+
+class PresentationReader : public cppu::WeakImplHelper1<css::task::XJob> {
+  public:
+    explicit PresentationReader(Reference<css::uno::XComponentContext> context)
+        : context_(std::move(context)) {}
+
+    // Arguments: the open document, and how closely to read it; the answer is the digest's
+    // bytes.
+    css::uno::Any SAL_CALL
+    execute(const css::uno::Sequence<css::beans::NamedValue>& arguments) override {
+        Reference<css::uno::XInterface> document;
+        slate::DigestReading reading;
+        for (const css::beans::NamedValue& argument : arguments) {
+            if (argument.Name == slate::kReaderDocument)
+                argument.Value >>= document;
+            else if (argument.Name == slate::kReaderFonts)
+                argument.Value >>= reading.fonts;
+        }
+        // Anything but a UNO exception must not leave: it would end the office.
+        try {
+            const QByteArray bytes = slate::digestToBytes(
+                slate::uno_detail::describeDocument(document, context_, reading));
+            return css::uno::Any(css::uno::Sequence<sal_Int8>(
+                reinterpret_cast<const sal_Int8*>(bytes.constData()), bytes.size()));
+        } catch (const css::uno::Exception&) {
+            throw;
+        } catch (const std::exception& e) {
+            throw css::uno::RuntimeException(rtl::OUString::createFromAscii(e.what()));
+        }
+    }
+
+  private:
+    Reference<css::uno::XComponentContext> context_;
+};
+
+Reference<css::uno::XInterface> SAL_CALL
+create(const Reference<css::uno::XComponentContext>& context) {
+    return static_cast<cppu::OWeakObject*>(new PresentationReader(context));
+}
+
+}  // namespace
+
+extern "C" {
+
+SAL_DLLPUBLIC_EXPORT void SAL_CALL component_getImplementationEnvironment(const char** environment,
+                                                                          uno_Environment**) {
+    *environment = CPPU_CURRENT_LANGUAGE_BINDING_NAME;
+}
+
+SAL_DLLPUBLIC_EXPORT void* SAL_CALL component_getFactory(const char* implementation, void*, void*) {
+    if (std::strcmp(implementation, slate::kReaderImplementation) != 0)
+        return nullptr;
+    const rtl::OUString name = rtl::OUString::createFromAscii(slate::kReaderImplementation);
+    const css::uno::Sequence<rtl::OUString> services(&name, 1);
+    const Reference<css::lang::XSingleComponentFactory> factory =
+        cppu::createSingleComponentFactory(create, name, services);
+    factory->acquire();  // the loader takes over this reference
+    return factory.get();
+}
+
+}  // extern "C"
