@@ -225,7 +225,24 @@ TEST_F(VerifyOfficeTest, NamesEachPlantedDefectAndFindsFaithfulResultsTheSame) {
          }},
         {"reordered", swapLastTwo, "differs", "slides 2 and 3 in another order"},
         {"cells", [](SlideContent& d) { d.more[2] = tableAndBox("12", "North"); }, "differs",
-         "slide 3: text \"row 1, column 1: North\" missing"},
+         "slide 3: the texts of a table's cells row 1, column 1 and row 1, column 2 swapped"},
+        {"titleswap",
+         [](SlideContent& d) {
+             d.slideTexts[1] = QStringLiteral("Sales up");
+             d.more[1] = frame(QStringLiteral("Q3 results"));
+         },
+         "differs", "slide 2: the texts of two shapes swapped: \"Q3 results\" and \"Sales up\""},
+        {"moved", [](SlideContent& d) { d.more[2] = tableAndBox("North", "12", 10); }, "differs",
+         "slide 3: a drawing shape moved on the slide"},
+        {"fill",
+         [](SlideContent& d) {
+             d.more[2].replace(QStringLiteral("<draw:rect "),
+                               QStringLiteral("<draw:rect draw:style-name=\"red\" "));
+             d.styles += QStringLiteral(
+                 "<style:style style:name=\"red\" style:family=\"graphic\"><style:graphic-"
+                 "properties draw:fill=\"solid\" draw:fill-color=\"#ff0000\"/></style:style>");
+         },
+         "differs", "slide 3: a drawing shape filled #ff0000, was #"},
         {"boxgone", [](SlideContent& d) { d.withShape = false; }, "differs",
          "slide 1: 1 of 1 drawing shape missing", "slide 1: pictures differ"},
         {"offslide", [](SlideContent& d) { d.more[2] = tableAndBox("North", "12", 40); }, "differs",
