@@ -20,10 +20,6 @@ namespace {
 using Kind = ShapeDigest::Kind;
 using Pairs = QList<std::pair<qsizetype, qsizetype>>;
 
-// How far apart, in master units, two bounds may be and still stand in one place: the export
-// turns a rotated shape's corners and a line's ends with its own rounding.
-constexpr qint32 kPlaceTolerance = 2;
-
 QStringList textsOf(const SlideDigest& slide, const ShapeDigest& shape) {
     if (shape.firstText < 0 || shape.textCount <= 0)
         return {};
@@ -40,16 +36,28 @@ bool sameTextsInOrder(const QStringList& a, const QStringList& b) {
     return true;
 }
 
+// How far apart, in master units, two shapes may stand and still stand in one place: the
+// export rounds each corner on its own, and a line's ends or a rotated shape's corners go
+// through its own sums.
+constexpr qint32 kPositionTolerance = 4;
+
 bool near(qint32 a, qint32 b) {
-    return std::abs(qint64(a) - b) <= kPlaceTolerance;
+    return std::abs(qint64(a) - b) <= kPositionTolerance;
+}
+
+// A size may differ by a fiftieth too: a table's height is the sum of its rows', each rounded.
+bool nearSize(qint32 a, qint32 b) {
+    return std::abs(qint64(a) - b) <= std::max<qint64>(kPositionTolerance, std::max(a, b) / 50);
 }
 
 bool samePosition(const ShapeDigest& a, const ShapeDigest& b) {
     return near(a.x, b.x) && near(a.y, b.y);
 }
 
+// A text's frame grows with its text, so only where it starts tells its place.
 bool samePlace(const ShapeDigest& a, const ShapeDigest& b) {
-    return samePosition(a, b) && near(a.width, b.width) && near(a.height, b.height);
+    return samePosition(a, b) &&
+           (a.kind == Kind::Text || (nearSize(a.width, b.width) && nearSize(a.height, b.height)));
 }
 
 qint64 distance(const ShapeDigest& a, const ShapeDigest& b) {

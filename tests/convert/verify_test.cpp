@@ -115,12 +115,13 @@ INSTANTIATE_TEST_SUITE_P(
                  d.slides[2].texts[4] = QStringLiteral("row 1, column 2: 5");
              },
              {"slide 3: text \"row 1, column 2: 4\" became \"row 1, column 2: 5\""}},
-        Case{"ShapesMovedAndResizedByRoundingOnly",
+        Case{"ShapesMovedAndResizedByRoundingOnlyAndATextFrameGrown",
              [](PresentationDigest& d) {
                  for (ShapeDigest& shape : d.slides[1].shapes) {
-                     shape.x += 2;
-                     shape.height -= 2;
+                     shape.x += 4;
+                     shape.width -= 20;
                  }
+                 d.slides[0].shapes[0].height += 300;
              },
              {}},
         Case{"ShapeMovedResizedAndRefilled",
