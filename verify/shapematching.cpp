@@ -135,9 +135,8 @@ QString nameOf(const SlideDigest& slide, const ShapeDigest& shape) {
     return QStringLiteral("a shape");
 }
 
-QString fillName(qint32 fill) {
-    return fill == ShapeDigest::kNoFill ? QStringLiteral("nothing")
-                                        : QStringLiteral("#%1").arg(fill, 6, 16, QLatin1Char('0'));
+QString colourName(qint32 fill) {
+    return QStringLiteral("#%1").arg(fill, 6, 16, QLatin1Char('0'));
 }
 
 void compareFills(const Matching& m, const Pairs& pairs, QStringList& out) {
@@ -147,8 +146,14 @@ void compareFills(const Matching& m, const Pairs& pairs, QStringList& out) {
         if (a.fill == b.fill || a.fill == ShapeDigest::kOtherFill ||
             b.fill == ShapeDigest::kOtherFill)
             continue;
-        out << QStringLiteral("%1 filled %2, was %3")
-                   .arg(nameOf(m.s, a), fillName(b.fill), fillName(a.fill));
+        const QString name = nameOf(m.s, a);
+        if (b.fill == ShapeDigest::kNoFill)
+            out << QStringLiteral("%1 no longer filled, was %2").arg(name, colourName(a.fill));
+        else if (a.fill == ShapeDigest::kNoFill)
+            out << QStringLiteral("%1 filled %2, was unfilled").arg(name, colourName(b.fill));
+        else
+            out << QStringLiteral("%1 filled %2, was %3")
+                       .arg(name, colourName(b.fill), colourName(a.fill));
     }
 }
 
@@ -256,8 +261,10 @@ ShapeChanges compareShapes(const SlideDigest& s, const SlideDigest& r) {
     compareSwappedTexts(m, inPlace, changes);
     compareSwappedCells(m, inPlace, changes);
     compareMoved(m, moved, changes.differences);
-    for (const Pairs& pairs : {alike, inPlace, moved})
-        compareFills(m, pairs, changes.differences);
+    // Fills named in the source's order, wherever their shapes were found.
+    Pairs all = alike + inPlace + moved;
+    std::sort(all.begin(), all.end());
+    compareFills(m, all, changes.differences);
     return changes;
 }
 

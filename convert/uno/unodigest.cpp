@@ -90,6 +90,15 @@ QSet<QString> installedFonts(const Reference<css::uno::XComponentContext>& conte
     return fonts;
 }
 
+// Whether a shape of this type is a line, open at its ends: no fill shows.
+bool isLine(const QString& type) {
+    static const QSet<QString> kLines{
+        QStringLiteral("LineShape"),         QStringLiteral("ConnectorShape"),
+        QStringLiteral("PolyLineShape"),     QStringLiteral("OpenBezierShape"),
+        QStringLiteral("OpenFreeHandShape"), QStringLiteral("MeasureShape")};
+    return kLines.contains(type.section(QLatin1Char('.'), -1));
+}
+
 // The kind a user would name for a shape of the office's kind, before its content is known.
 ShapeDigest::Kind shownKind(ShapeKind kind) {
     switch (kind) {
@@ -218,6 +227,9 @@ class Reader {
     bool readDrawing(const Reference<css::drawing::XShapeDescriptor>& shape, const QString& type,
                      SlideDigest& slide, ShapeDigest& record) {
         const css::drawing::FillStyle fill = fillOf(shape, record);
+        // A line keeps a fill it never shows, and a PowerPoint 97 file drops it.
+        if (isLine(type))
+            record.fill = ShapeDigest::kNoFill;
         const bool picture = fill == css::drawing::FillStyle_BITMAP;
         if (picture) {
             ++slide.pictures;

@@ -129,10 +129,12 @@ INSTANTIATE_TEST_SUITE_P(
                  d.slides[0].shapes[0].y += 400;
                  d.slides[1].shapes[1].width += 100;
                  d.slides[1].shapes[1].fill = 0xff0000;
+                 d.slides[1].shapes[3].fill = 0xffffff;
              },
              {"slide 1: text \"Annual report\" moved on the slide",
               "slide 2: a drawing shape resized",
-              "slide 2: a drawing shape filled #ff0000, was #729fcf"}},
+              "slide 2: a drawing shape filled #ff0000, was #729fcf",
+              "slide 2: a drawing shape filled #ffffff, was unfilled"}},
         Case{"GroupMovedWithItsShapesNamedOnce",
              [](PresentationDigest& d) {
                  d.slides[1].shapes[2].x += 500;

@@ -149,6 +149,16 @@ const QList<std::pair<const char*, std::function<void(SlideContent&)>>> kFaithfu
              "1</text:page-number></text:p></draw:text-box></draw:frame></presentation:notes>")};
      }},
     {"chart", [](SlideContent& d) { d.more[2] += chart("12"); }},
+    {"drawings",
+     [](SlideContent& d) {
+         d.more[0] = QStringLiteral(
+             "<draw:g><draw:rect svg:x=\"3cm\" svg:y=\"6cm\" svg:width=\"2.17cm\" "
+             "svg:height=\"1.33cm\"/><draw:ellipse svg:x=\"6.1cm\" svg:y=\"6.3cm\" "
+             "svg:width=\"1.9cm\" svg:height=\"1.9cm\"/></draw:g><draw:rect "
+             "draw:transform=\"rotate (0.5236) translate (10.3cm 9.7cm)\" svg:width=\"4.1cm\" "
+             "svg:height=\"2.3cm\"><text:p>Turned</text:p></draw:rect><draw:line "
+             "svg:x1=\"15.2cm\" svg:y1=\"6.1cm\" svg:x2=\"21.7cm\" svg:y2=\"11.3cm\"/>");
+     }},
     {"transparentpicture", [](SlideContent& d) { d.more[1] += otherPicture(true); }},
     {"datefields",
      [](SlideContent& d) {
