@@ -87,6 +87,22 @@ struct Matching {
                s.chartData.value(a.chart) == r.chartData.value(b.chart);
     }
 
+    // Shapes that stand at the same index alike, as in most faithful results: found without
+    // searching, so a slide of thousands of shapes is matched in one pass.
+    Pairs pairInOrder() {
+        Pairs pairs;
+        const qsizetype count = std::min(s.shapes.size(), r.shapes.size());
+        for (qsizetype i = 0; i < count; ++i) {
+            const ShapeDigest& a = s.shapes.at(i);
+            const ShapeDigest& b = r.shapes.at(i);
+            if (a.kind == b.kind && samePlace(a, b) && sameContent(i, i)) {
+                sourceTaken[i] = resultTaken[i] = true;
+                pairs << std::pair{i, i};
+            }
+        }
+        return pairs;
+    }
+
     // Each source shape left with the nearest result shape left of its kind that `fits`.
     Pairs pairUp(const std::function<bool(qsizetype, qsizetype)>& fits) {
         Pairs pairs;
@@ -157,9 +173,11 @@ void compareFills(const Matching& m, const Pairs& pairs, QStringList& out) {
     }
 }
 
-void addRange(QList<qsizetype>& indexes, const ShapeDigest& shape) {
-    for (qint32 k = 0; k < shape.textCount; ++k)
-        indexes << shape.firstText + k;
+void addRange(QList<qsizetype>& indexes, const SlideDigest& slide, const ShapeDigest& shape) {
+    for (qsizetype index = std::max(shape.firstText, 0);
+         index < qsizetype(shape.firstText) + shape.textCount && index < slide.texts.size();
+         ++index)
+        indexes << index;
 }
 
 // Shapes in one place that traded their texts, as a title and its body might.
@@ -180,9 +198,9 @@ void compareSwappedTexts(const Matching& m, const Pairs& inPlace, ShapeChanges& 
             changes.differences << QStringLiteral("the texts of two shapes swapped: %1 and %2")
                                        .arg(shownText(was.first()), shownText(is.first()));
             for (const qsizetype source : {i, k})
-                addRange(changes.sourceTexts, m.s.shapes.at(source));
+                addRange(changes.sourceTexts, m.s, m.s.shapes.at(source));
             for (const qsizetype result : {j, l})
-                addRange(changes.resultTexts, m.r.shapes.at(result));
+                addRange(changes.resultTexts, m.r, m.r.shapes.at(result));
             break;
         }
     }
@@ -190,12 +208,11 @@ void compareSwappedTexts(const Matching& m, const Pairs& inPlace, ShapeChanges& 
 
 // A table's cells by where they stand ("row 1, column 2"), each with its text's index.
 QHash<QString, qsizetype> cellsOf(const SlideDigest& slide, const ShapeDigest& table) {
+    QList<qsizetype> indexes;
+    addRange(indexes, slide, table);
     QHash<QString, qsizetype> cells;
-    for (qint32 k = 0; k < table.textCount; ++k) {
-        const qsizetype index = table.firstText + k;
-        const QString text = slide.texts.value(index);
-        cells.insert(text.section(QStringLiteral(": "), 0, 0), index);
-    }
+    for (const qsizetype index : indexes)
+        cells.insert(slide.texts.at(index).section(QStringLiteral(": "), 0, 0), index);
     return cells;
 }
 
@@ -252,6 +269,7 @@ void compareMoved(const Matching& m, Pairs moved, QStringList& out) {
 ShapeChanges compareShapes(const SlideDigest& s, const SlideDigest& r) {
     ShapeChanges changes;
     Matching m(s, r);
+    const Pairs inOrder = m.pairInOrder();
     const Pairs alike = m.pairUp([&](qsizetype i, qsizetype j) {
         return samePlace(s.shapes.at(i), r.shapes.at(j)) && m.sameContent(i, j);
     });
@@ -262,7 +280,7 @@ ShapeChanges compareShapes(const SlideDigest& s, const SlideDigest& r) {
     compareSwappedCells(m, inPlace, changes);
     compareMoved(m, moved, changes.differences);
     // Fills named in the source's order, wherever their shapes were found.
-    Pairs all = alike + inPlace + moved;
+    Pairs all = inOrder + alike + inPlace + moved;
     std::sort(all.begin(), all.end());
     compareFills(m, all, changes.differences);
     return changes;
