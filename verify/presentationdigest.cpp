@@ -204,8 +204,8 @@ void compareSlide(int number, const SlideDigest& givenSource, const SlideDigest&
                  where, out);
     compareCount(s.tables, r.tables, QStringLiteral("table"), QStringLiteral("tables"), where, out);
     compareCount(s.charts, r.charts, QStringLiteral("chart"), QStringLiteral("charts"), where, out);
-    compareCount(s.objects, r.objects, QStringLiteral("embedded object"),
-                 QStringLiteral("embedded objects"), where, out);
+    compareCount(s.objects, r.objects, QStringLiteral("embedded document"),
+                 QStringLiteral("embedded documents"), where, out);
     compareCount(s.media, r.media, QStringLiteral("media object"), QStringLiteral("media objects"),
                  where, out);
     compareCount(s.drawings, r.drawings, QStringLiteral("drawing shape"),
