@@ -169,7 +169,10 @@ class Reader {
                        qint32(slide.shapes.size() - 1));
             return;
         }
-        if (!readContent(shape, kind, type, slide, record))
+        // A connector is drawn anew between the shapes it joins: where it runs tells nothing
+        // of its own, so it is counted but not placed.
+        if (!readContent(shape, kind, type, slide, record) ||
+            type.endsWith(QLatin1String(".ConnectorShape")))
             return;
         record.textCount = qint32(slide.texts.size()) - record.firstText;
         if (slide.pictureFingerprints.size() > pictures)

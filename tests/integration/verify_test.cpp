@@ -152,12 +152,16 @@ const QList<std::pair<const char*, std::function<void(SlideContent&)>>> kFaithfu
     {"drawings",
      [](SlideContent& d) {
          d.more[0] = QStringLiteral(
-             "<draw:g><draw:rect svg:x=\"3cm\" svg:y=\"6cm\" svg:width=\"2.17cm\" "
+             "<draw:g><draw:rect draw:id=\"from\" svg:x=\"3cm\" svg:y=\"6cm\" svg:width=\"2.17cm\" "
              "svg:height=\"1.33cm\"/><draw:ellipse svg:x=\"6.1cm\" svg:y=\"6.3cm\" "
              "svg:width=\"1.9cm\" svg:height=\"1.9cm\"/></draw:g><draw:rect "
              "draw:transform=\"rotate (0.5236) translate (10.3cm 9.7cm)\" svg:width=\"4.1cm\" "
              "svg:height=\"2.3cm\"><text:p>Turned</text:p></draw:rect><draw:line "
-             "svg:x1=\"15.2cm\" svg:y1=\"6.1cm\" svg:x2=\"21.7cm\" svg:y2=\"11.3cm\"/>");
+             "svg:x1=\"15.2cm\" svg:y1=\"6.1cm\" svg:x2=\"21.7cm\" svg:y2=\"11.3cm\"/><draw:rect "
+             "draw:id=\"to\" svg:x=\"22cm\" svg:y=\"2cm\" svg:width=\"3cm\" svg:height=\"2cm\"/>"
+             "<draw:connector draw:type=\"standard\" draw:start-shape=\"from\" "
+             "draw:start-glue-point=\"1\" draw:end-shape=\"to\" draw:end-glue-point=\"3\" "
+             "svg:x1=\"4cm\" svg:y1=\"6cm\" svg:x2=\"22cm\" svg:y2=\"3cm\"/>");
      }},
     {"transparentpicture", [](SlideContent& d) { d.more[1] += otherPicture(true); }},
     {"datefields",
