@@ -350,8 +350,11 @@ TEST(DigestBytes, RoundTripAndRefuseWhatIsNoDigest) {
     EXPECT_EQ(digestFromBytes(bytes), source);
     QByteArray otherVersion = bytes;
     otherVersion[3] = char(otherVersion[3] + 1);
+    PresentationDigest unknownKind = source;
+    unknownKind.slides[0].shapes[0].kind = ShapeDigest::Kind(9);
     for (const QByteArray& bad :
-         {QByteArray(), bytes.left(bytes.size() - 1), bytes + QByteArray(1, '\0'), otherVersion})
+         {QByteArray(), bytes.left(bytes.size() - 1), bytes + QByteArray(1, '\0'), otherVersion,
+          digestToBytes(unknownKind)})
         EXPECT_FALSE(digestFromBytes(bad).has_value()) << bad.size();
 }
 
