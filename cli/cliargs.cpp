@@ -81,8 +81,9 @@ struct ConvertOptions {
     QCommandLineOption verify{
         QStringLiteral("verify"),
         QStringLiteral("Read each result back and compare it with its source: slides, hidden "
-                       "slides, texts, pictures, tables, charts, embedded objects, media and "
-                       "notes. A result that differs is kept and named with its differences. "
+                       "slides, texts, pictures, tables, charts, embedded documents, media, "
+                       "where each shape stands and its fill, and notes. A result that differs is "
+                       "kept and named with its differences. "
                        "With --update, results found up to date are compared too.")};
     QCommandLineOption verifyPictures{
         QStringLiteral("verify-pictures"),

@@ -12,9 +12,27 @@ namespace {
 
 // Changes whenever the layout below does: the reader and the program come from one build, but
 // an older reader may still sit in an office's process.
-constexpr quint32 kDigestFormat = 0x534c4405;
+constexpr quint32 kDigestFormat = 0x534c4406;
 
 }  // namespace
+
+// In the digest's own namespace, where QList's streaming finds them.
+static QDataStream& operator<<(QDataStream& out, const ShapeDigest& shape) {
+    return out << quint8(shape.kind) << shape.x << shape.y << shape.width << shape.height
+               << shape.offSlide << shape.group << shape.firstText << shape.textCount
+               << shape.picture << shape.chart << shape.fill;
+}
+
+static QDataStream& operator>>(QDataStream& in, ShapeDigest& shape) {
+    quint8 kind = 0;
+    in >> kind >> shape.x >> shape.y >> shape.width >> shape.height >> shape.offSlide >>
+        shape.group >> shape.firstText >> shape.textCount >> shape.picture >> shape.chart >>
+        shape.fill;
+    if (kind > quint8(ShapeDigest::Kind::Group))
+        in.setStatus(QDataStream::ReadCorruptData);
+    shape.kind = ShapeDigest::Kind(kind);
+    return in;
+}
 
 QByteArray digestToBytes(const PresentationDigest& digest) {
     QByteArray bytes;
@@ -23,8 +41,9 @@ QByteArray digestToBytes(const PresentationDigest& digest) {
     for (const SlideDigest& slide : digest.slides) {
         out << slide.hidden << slide.texts << slide.looks << qint32(slide.pictures)
             << qint32(slide.tables) << qint32(slide.charts) << qint32(slide.objects)
-            << qint32(slide.media) << qint32(slide.shapes) << qint32(slide.offSlide) << slide.notes
-            << slide.pictureFingerprints << slide.chartData << slide.background;
+            << qint32(slide.media) << qint32(slide.drawings) << qint32(slide.offSlide)
+            << slide.notes << slide.pictureFingerprints << slide.chartData << slide.background
+            << slide.shapes;
     }
     out << digest.missingFonts;
     return bytes;
@@ -44,8 +63,8 @@ std::optional<PresentationDigest> digestFromBytes(const QByteArray& bytes) {
                offSlide = 0;
         in >> slide.hidden >> slide.texts >> slide.looks >> pictures >> tables >> charts >>
             objects >> media >> shapes >> offSlide >> slide.notes >> slide.pictureFingerprints >>
-            slide.chartData >> slide.background;
-        slide.shapes = shapes;
+            slide.chartData >> slide.background >> slide.shapes;
+        slide.drawings = shapes;
         slide.offSlide = offSlide;
         slide.pictures = pictures;
         slide.tables = tables;

@@ -4,6 +4,7 @@
 #include "verify/presentationdigest.h"
 
 #include "verify/picturefingerprint.h"
+#include "verify/shapematching.h"
 #include "verify/textmatching.h"
 
 #include <QDataStream>
@@ -18,16 +19,6 @@
 namespace slate {
 
 namespace {
-
-// Long enough to recognise a text, short enough for one line.
-constexpr int kShownTextLength = 40;
-
-QString shownText(const QString& text) {
-    const QString plain = QString(text).replace(kFieldMark, QStringLiteral("[field]"));
-    const QString shown =
-        plain.size() > kShownTextLength ? plain.left(kShownTextLength - 1) + QChar(0x2026) : plain;
-    return QLatin1Char('"') + shown + QLatin1Char('"');
-}
 
 QString plural(int count, const QString& one, const QString& many) {
     return QStringLiteral("%1 %2").arg(count).arg(count == 1 ? one : many);
@@ -123,12 +114,13 @@ void compareReplaced(const SlideDigest& s, const SlideDigest& r, const QString& 
 bool sameSlide(const SlideDigest& a, const SlideDigest& b) {
     return a.hidden == b.hidden && a.pictures == b.pictures && a.tables == b.tables &&
            a.charts == b.charts && a.objects == b.objects && a.media == b.media &&
-           a.shapes == b.shapes && a.offSlide == b.offSlide &&
+           a.drawings == b.drawings && a.offSlide == b.offSlide &&
            a.pictureFingerprints.size() == b.pictureFingerprints.size() &&
            replacedPictures(a, b) == 0 && a.chartData.size() == b.chartData.size() &&
            changedCharts(a, b) == 0 &&
            (a.looks == b.looks || sortedLooks(a.looks) == sortedLooks(b.looks)) &&
-           sameTexts(a.texts, b.texts) && sameTexts({a.notes}, {b.notes});
+           sameTexts(a.texts, b.texts) && sameTexts({a.notes}, {b.notes}) &&
+           compareShapes(a, b).differences.isEmpty();
 }
 
 void compareCount(int source, int result, const QString& one, const QString& many,
@@ -161,16 +153,33 @@ void compareBecamePictures(const SlideDigest& s, SlideDigest& r, const QString& 
     became(s.objects, r.objects,
            QStringLiteral("the embedded document became a picture; its content is lost"),
            QStringLiteral("%1 embedded documents became pictures; their content is lost"));
-    became(s.shapes, r.shapes,
+    became(s.drawings, r.drawings,
            QStringLiteral("a drawing shape became a picture; it looks the same but cannot be "
                           "edited"),
            QStringLiteral("%1 drawing shapes became pictures; they look the same but cannot be "
                           "edited"));
 }
 
-void compareSlide(int number, const SlideDigest& s, const SlideDigest& given, QStringList& out) {
-    SlideDigest r = given;
+// The slide's texts and their looks less those at `indexes`.
+SlideDigest withoutTexts(SlideDigest slide, QList<qsizetype> indexes) {
+    std::sort(indexes.begin(), indexes.end(), std::greater<>());
+    for (const qsizetype index : indexes) {
+        if (index < 0 || index >= slide.texts.size())
+            continue;
+        slide.texts.removeAt(index);
+        if (index < slide.looks.size())
+            slide.looks.removeAt(index);
+    }
+    return slide;
+}
+
+void compareSlide(int number, const SlideDigest& givenSource, const SlideDigest& givenResult,
+                  QStringList& out) {
     const QString where = QStringLiteral("slide %1: ").arg(number);
+    const ShapeChanges shapes = compareShapes(givenSource, givenResult);
+    // Texts that only changed shapes are named as such, not as missing and added.
+    const SlideDigest s = withoutTexts(givenSource, shapes.sourceTexts);
+    SlideDigest r = withoutTexts(givenResult, shapes.resultTexts);
     if (s.hidden != r.hidden)
         out << where + (s.hidden ? QStringLiteral("shown, hidden in the source")
                                  : QStringLiteral("hidden, shown in the source"));
@@ -187,17 +196,19 @@ void compareSlide(int number, const SlideDigest& s, const SlideDigest& given, QS
         for (const QString& text : added)
             out << where + QStringLiteral("text %1 added").arg(shownText(text));
     }
+    for (const QString& change : shapes.differences)
+        out << where + change;
     compareReplaced(s, r, where, out);
     compareBecamePictures(s, r, where, out);
     compareCount(s.pictures, r.pictures, QStringLiteral("picture"), QStringLiteral("pictures"),
                  where, out);
     compareCount(s.tables, r.tables, QStringLiteral("table"), QStringLiteral("tables"), where, out);
     compareCount(s.charts, r.charts, QStringLiteral("chart"), QStringLiteral("charts"), where, out);
-    compareCount(s.objects, r.objects, QStringLiteral("embedded object"),
-                 QStringLiteral("embedded objects"), where, out);
+    compareCount(s.objects, r.objects, QStringLiteral("embedded document"),
+                 QStringLiteral("embedded documents"), where, out);
     compareCount(s.media, r.media, QStringLiteral("media object"), QStringLiteral("media objects"),
                  where, out);
-    compareCount(s.shapes, r.shapes, QStringLiteral("drawing shape"),
+    compareCount(s.drawings, r.drawings, QStringLiteral("drawing shape"),
                  QStringLiteral("drawing shapes"), where, out);
     if (r.offSlide > s.offSlide) {
         const int moved = r.offSlide - s.offSlide;

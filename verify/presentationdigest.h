@@ -12,6 +12,40 @@
 
 namespace slate {
 
+// One shape as a user would name it and where it stands; what it shows lies in its slide's
+// lists, which it points into, so a shape costs a few numbers however much it holds.
+struct ShapeDigest {
+    enum class Kind : quint8 { Text, Picture, Table, Chart, Embedded, Media, Drawing, Group };
+    // A fill that is no single colour: a gradient, hatch or picture (a picture has its own
+    // fingerprint).
+    static constexpr qint32 kNoFill = -1;
+    static constexpr qint32 kOtherFill = -2;
+
+    Kind kind = Kind::Text;
+    // Its bounds in a PowerPoint 97 file's master units (see toMasterUnits), both files alike.
+    qint32 x = 0;
+    qint32 y = 0;
+    qint32 width = 0;
+    qint32 height = 0;
+    bool offSlide = false;  // wholly outside the slide
+    qint32 group = -1;      // the index of the group it belongs to on its slide
+    // Its texts in the slide's texts (and looks): `textCount` from `firstText`; a table's cells.
+    qint32 firstText = 0;
+    qint32 textCount = 0;
+    qint32 picture = -1;    // its index in the slide's picture fingerprints
+    qint32 chart = -1;      // its index in the slide's chart data
+    qint32 fill = kNoFill;  // a single colour, 0xrrggbb
+
+    bool operator==(const ShapeDigest&) const = default;
+};
+
+// A length of the office (1/100 mm) in what a PowerPoint 97 file holds, 1/576 inch: both files
+// are rounded alike, so rounding alone never tells them apart.
+inline qint32 toMasterUnits(qint32 hundredthsOfMm) {
+    return qint32(hundredthsOfMm >= 0 ? (qint64(hundredthsOfMm) * 576 + 1270) / 2540
+                                      : -((-qint64(hundredthsOfMm) * 576 + 1270) / 2540));
+}
+
 // What one slide holds, as far as a reader would notice a loss.
 struct SlideDigest {
     bool hidden = false;
@@ -31,11 +65,13 @@ struct SlideDigest {
     int charts = 0;
     int objects = 0;  // other embedded objects
     int media = 0;
-    int shapes = 0;    // drawing shapes without text or picture: lines, arrows, boxes
+    int drawings = 0;  // drawing shapes without text or picture: lines, arrows, boxes
     int offSlide = 0;  // shapes wholly outside the slide
     QString notes;     // the speaker notes' text, white space collapsed
     // The colour the slide shows behind its shapes, "#ffffff"; empty for a gradient or picture.
     QString background;
+    // Every shape, groups before what they hold, in the order the page lists them.
+    QList<ShapeDigest> shapes;
 
     bool operator==(const SlideDigest&) const = default;
 };

@@ -95,6 +95,15 @@ QString keptLook(const QString& look, bool verbatim) {
     return keptText(withSameFontName(look), verbatim);
 }
 
+QString shownText(const QString& text) {
+    // Long enough to recognise a text, short enough for one line.
+    constexpr int kShownTextLength = 40;
+    const QString plain = QString(text).replace(kFieldMark, QStringLiteral("[field]"));
+    const QString shown =
+        plain.size() > kShownTextLength ? plain.left(kShownTextLength - 1) + QChar(0x2026) : plain;
+    return QLatin1Char('"') + shown + QLatin1Char('"');
+}
+
 // The looks of a slide's texts whatever the order of its shapes.
 QStringList sortedLooks(QStringList looks) {
     looks.sort();

@@ -32,6 +32,8 @@ QString keptText(const QString& text, bool verbatim);
 // A look as a digest keeps it, its fonts first named as a PowerPoint 97 file names them, so
 // that a hashed look still matches its result's.
 QString keptLook(const QString& look, bool verbatim);
+// A text as a message shows it: quoted, a field as "[field]", cut short after 40 characters.
+QString shownText(const QString& text);
 // The looks in a stable order.
 QStringList sortedLooks(QStringList looks);
 

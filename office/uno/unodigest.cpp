@@ -90,24 +90,53 @@ QSet<QString> installedFonts(const Reference<css::uno::XComponentContext>& conte
     return fonts;
 }
 
+// Whether a shape of this type is a line, open at its ends: no fill shows.
+bool isLine(const QString& type) {
+    static const QSet<QString> kLines{
+        QStringLiteral("LineShape"),         QStringLiteral("ConnectorShape"),
+        QStringLiteral("PolyLineShape"),     QStringLiteral("OpenBezierShape"),
+        QStringLiteral("OpenFreeHandShape"), QStringLiteral("MeasureShape")};
+    return kLines.contains(type.section(QLatin1Char('.'), -1));
+}
+
+// The kind a user would name for a shape of the office's kind, before its content is known.
+ShapeDigest::Kind shownKind(ShapeKind kind) {
+    switch (kind) {
+        case ShapeKind::Group:
+            return ShapeDigest::Kind::Group;
+        case ShapeKind::Picture:
+            return ShapeDigest::Kind::Picture;
+        case ShapeKind::Table:
+            return ShapeDigest::Kind::Table;
+        case ShapeKind::Media:
+            return ShapeDigest::Kind::Media;
+        case ShapeKind::Embedded:
+            return ShapeDigest::Kind::Embedded;
+        default:
+            return ShapeDigest::Kind::Text;
+    }
+}
+
 class Reader {
   public:
     Reader(QSet<QString>& fonts, const DigestReading& reading) : fonts_(fonts), reading_(reading) {}
 
-    // The shapes of a page (or group) into `slide`.
-    void readShapes(const Reference<css::container::XIndexAccess>& shapes, SlideDigest& slide) {
+    // The shapes of a page (or of the group at `group` in the slide's shapes) into `slide`.
+    void readShapes(const Reference<css::container::XIndexAccess>& shapes, SlideDigest& slide,
+                    qint32 group = -1) {
         if (!shapes.is())
             return;
         const sal_Int32 count = shapes->getCount();
         for (sal_Int32 i = 0; i < count; ++i) {
             const Reference<css::drawing::XShapeDescriptor> shape(shapes->getByIndex(i), UNO_QUERY);
             if (shape.is())
-                readShape(shape, slide);
+                readShape(shape, slide, group);
         }
     }
 
   private:
-    void readShape(const Reference<css::drawing::XShapeDescriptor>& shape, SlideDigest& slide) {
+    void readShape(const Reference<css::drawing::XShapeDescriptor>& shape, SlideDigest& slide,
+                   qint32 group) {
         // The one call that names a shape's type; its interface is marked old, not replaced.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
@@ -116,7 +145,9 @@ class Reader {
         const ShapeKind kind = kindOf(type);
         if (kind == ShapeKind::Skipped)
             return;
-        if (kind != ShapeKind::Group && offPage(shape))
+        ShapeDigest record = placed(shape);
+        record.group = group;
+        if (kind != ShapeKind::Group && record.offSlide)
             ++slide.offSlide;
         // An empty placeholder only shows its prompt while editing. One with text is known
         // by its empty text, without asking.
@@ -128,30 +159,55 @@ class Reader {
                 (properties->getPropertyValue("IsEmptyPresentationObject") >>= empty) && empty)
                 return;
         }
+        record.kind = shownKind(kind);
+        record.firstText = qint32(slide.texts.size());
+        const qsizetype pictures = slide.pictureFingerprints.size();
+        const qsizetype charts = slide.chartData.size();
+        if (kind == ShapeKind::Group) {
+            slide.shapes << record;
+            readShapes(Reference<css::container::XIndexAccess>(shape, UNO_QUERY), slide,
+                       qint32(slide.shapes.size() - 1));
+            return;
+        }
+        // A connector is drawn anew between the shapes it joins: where it runs tells nothing
+        // of its own, so it is counted but not placed.
+        if (!readContent(shape, kind, type, slide, record) ||
+            type.endsWith(QLatin1String(".ConnectorShape")))
+            return;
+        record.textCount = qint32(slide.texts.size()) - record.firstText;
+        if (slide.pictureFingerprints.size() > pictures)
+            record.picture = qint32(pictures);
+        if (slide.chartData.size() > charts) {
+            record.chart = qint32(charts);
+            record.kind = ShapeDigest::Kind::Chart;
+        }
+        slide.shapes << record;
+    }
+
+    // What a shape other than a group holds, into `slide`; its kind and fill into `record`.
+    // False for a shape that shows nothing: a placeholder without text.
+    bool readContent(const Reference<css::drawing::XShapeDescriptor>& shape, ShapeKind kind,
+                     const QString& type, SlideDigest& slide, ShapeDigest& record) {
         switch (kind) {
-            case ShapeKind::Group:
-                readShapes(Reference<css::container::XIndexAccess>(shape, UNO_QUERY), slide);
-                return;
             case ShapeKind::Picture:
                 ++slide.pictures;
                 slide.pictureFingerprints << fingerprintOf(
                     Reference<css::beans::XPropertySet>(shape, UNO_QUERY), "Graphic");
                 addText(Reference<css::text::XTextRange>(shape, UNO_QUERY), slide.texts,
                         &slide.looks);
-                return;
+                return true;
             case ShapeKind::Table:
                 ++slide.tables;
                 readTable(shape, slide);
-                return;
+                return true;
             case ShapeKind::Embedded:
                 readEmbedded(Reference<css::beans::XPropertySet>(shape, UNO_QUERY), slide);
-                return;
+                return true;
             case ShapeKind::Media:
                 ++slide.media;
-                return;
+                return true;
             default:
-                readDrawing(shape, type, slide);
-                return;
+                return readDrawing(shape, type, slide, record);
         }
     }
 
@@ -171,9 +227,13 @@ class Reader {
 
     // A text shape or a drawing shape; one with neither text nor a picture counts as a shape,
     // and only when it is not a placeholder, which is empty until someone types in it.
-    void readDrawing(const Reference<css::drawing::XShapeDescriptor>& shape, const QString& type,
-                     SlideDigest& slide) {
-        const bool picture = filledWithPicture(shape);
+    bool readDrawing(const Reference<css::drawing::XShapeDescriptor>& shape, const QString& type,
+                     SlideDigest& slide, ShapeDigest& record) {
+        const css::drawing::FillStyle fill = fillOf(shape, record);
+        // A line keeps a fill it never shows, and a PowerPoint 97 file drops it.
+        if (isLine(type))
+            record.fill = ShapeDigest::kNoFill;
+        const bool picture = fill == css::drawing::FillStyle_BITMAP;
         if (picture) {
             ++slide.pictures;
             slide.pictureFingerprints << fingerprintOf(
@@ -181,30 +241,53 @@ class Reader {
         }
         const bool text =
             addText(Reference<css::text::XTextRange>(shape, UNO_QUERY), slide.texts, &slide.looks);
+        record.kind = picture ? ShapeDigest::Kind::Picture
+                      : text  ? ShapeDigest::Kind::Text
+                              : ShapeDigest::Kind::Drawing;
         if (!picture && !text && type.startsWith(QLatin1String("com.sun.star.drawing.")))
-            ++slide.shapes;
+            ++slide.drawings;
+        return picture || text || type.startsWith(QLatin1String("com.sun.star.drawing."));
     }
 
-    // Whether the shape lies wholly outside the slide, where no one sees it in a show.
-    bool offPage(const Reference<css::drawing::XShapeDescriptor>& descriptor) const {
+    // A shape's bounds in master units, and whether it lies wholly outside the slide, where no
+    // one sees it in a show.
+    ShapeDigest placed(const Reference<css::drawing::XShapeDescriptor>& descriptor) const {
+        ShapeDigest record;
         const Reference<css::drawing::XShape> shape(descriptor, UNO_QUERY);
-        if (!shape.is() || pageWidth_ <= 0 || pageHeight_ <= 0)
-            return false;
+        if (!shape.is())
+            return record;
         const css::awt::Point at = shape->getPosition();
         const css::awt::Size size = shape->getSize();
-        return at.X >= pageWidth_ || at.Y >= pageHeight_ || at.X + size.Width <= 0 ||
-               at.Y + size.Height <= 0;
+        record.x = toMasterUnits(at.X);
+        record.y = toMasterUnits(at.Y);
+        record.width = toMasterUnits(size.Width);
+        record.height = toMasterUnits(size.Height);
+        record.offSlide = pageWidth_ > 0 && pageHeight_ > 0 &&
+                          (at.X >= pageWidth_ || at.Y >= pageHeight_ || at.X + size.Width <= 0 ||
+                           at.Y + size.Height <= 0);
+        return record;
     }
 
-    // A picture frame that carries text comes back from a PowerPoint 97 file as a shape whose
-    // fill is the picture: the same picture to a reader.
-    static bool filledWithPicture(const Reference<css::drawing::XShapeDescriptor>& shape) {
-        const Reference<css::beans::XPropertySet> properties(shape, UNO_QUERY);
+    // How a shape is filled, its colour into `record` when it is one. A picture frame that
+    // carries text comes back from a PowerPoint 97 file as a shape whose fill is the picture:
+    // the same picture to a reader.
+    static css::drawing::FillStyle fillOf(const Reference<css::drawing::XShapeDescriptor>& shape,
+                                          ShapeDigest& record) {
+        const Reference<css::beans::XMultiPropertySet> properties(shape, UNO_QUERY);
         css::drawing::FillStyle fill = css::drawing::FillStyle_NONE;
-        return properties.is() &&
-               properties->getPropertySetInfo()->hasPropertyByName("FillStyle") &&
-               (properties->getPropertyValue("FillStyle") >>= fill) &&
-               fill == css::drawing::FillStyle_BITMAP;
+        if (!properties.is() || !properties->getPropertySetInfo()->hasPropertyByName("FillStyle"))
+            return fill;
+        static const rtl::OUString kNames[] = {"FillColor", "FillStyle"};
+        const css::uno::Sequence<css::uno::Any> values =
+            properties->getPropertyValues(css::uno::Sequence<rtl::OUString>(kNames, 2));
+        sal_Int32 colour = 0;
+        if (values.getLength() != 2 || !(values[1] >>= fill))
+            return css::drawing::FillStyle_NONE;
+        if (fill == css::drawing::FillStyle_SOLID && (values[0] >>= colour))
+            record.fill = colour & 0xffffff;
+        else if (fill != css::drawing::FillStyle_NONE)
+            record.fill = ShapeDigest::kOtherFill;
+        return fill;
     }
 
     void readTable(const Reference<css::drawing::XShapeDescriptor>& shape, SlideDigest& slide) {

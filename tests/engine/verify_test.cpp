@@ -21,24 +21,50 @@
 namespace slate::testing {
 namespace {
 
+// A shape at (x, y), 1000 by 200 master units, holding `count` texts from `first`.
+ShapeDigest placedAt(ShapeDigest::Kind kind, qint32 x, qint32 y, qint32 first = 0,
+                     qint32 count = 0) {
+    ShapeDigest shape;
+    shape.kind = kind;
+    shape.x = x;
+    shape.y = y;
+    shape.width = 1000;
+    shape.height = 200;
+    shape.firstText = first;
+    shape.textCount = count;
+    return shape;
+}
+
+using Kind = ShapeDigest::Kind;
+
 // Three slides: a title, a picture slide with notes, a table slide.
 PresentationDigest deck() {
     PresentationDigest d;
     d.slides.resize(3);
     d.slides[0].texts = {QStringLiteral("Annual report"), QStringLiteral("Page ") + kFieldMark};
+    d.slides[0].shapes = {placedAt(Kind::Text, 100, 100, 0, 1),
+                          placedAt(Kind::Text, 100, 2000, 1, 1)};
     d.slides[1].texts = {QStringLiteral("Q3 results")};
     d.slides[1].looks = {QStringLiteral("Liberation Sans 18pt #000000")};
     d.slides[1].pictures = 3;
     for (const char shade : {20, 120, 220})
         d.slides[1].pictureFingerprints << QByteArray(192, shade);
     d.slides[1].notes = QStringLiteral("Mention the dip");
-    d.slides[1].shapes = 1;
+    d.slides[1].drawings = 1;
+    d.slides[1].shapes = {placedAt(Kind::Text, 100, 100, 0, 1), placedAt(Kind::Drawing, 100, 800),
+                          placedAt(Kind::Group, 2000, 800), placedAt(Kind::Drawing, 2000, 800)};
+    d.slides[1].shapes[1].fill = 0x729fcf;
+    d.slides[1].shapes[3].group = 2;
     d.slides[2].tables = 1;
     d.slides[2].charts = 1;
     d.slides[2].chartData = {QStringLiteral("rows: North, South | columns: Q3 | 12; 7")};
     // A table whose cells repeat a figure.
     d.slides[2].objects = 1;
     d.slides[2].texts = {QStringLiteral("North"), QStringLiteral("12"), QStringLiteral("12")};
+    d.slides[2].texts << QStringLiteral("row 1, column 1: East")
+                      << QStringLiteral("row 1, column 2: 4")
+                      << QStringLiteral("row 2, column 1: 4");
+    d.slides[2].shapes = {placedAt(Kind::Table, 100, 100, 3, 3)};
     return d;
 }
 
@@ -68,9 +94,60 @@ INSTANTIATE_TEST_SUITE_P(
     Defects, CompareTest,
     ::testing::Values(
         Case{"Faithful", [](PresentationDigest&) {}, {}},
-        Case{"TextsInAnotherOrderAreTheSameTexts",
-             [](PresentationDigest& d) { d.slides[0].texts.swapItemsAt(0, 1); },
+        Case{"ShapesInAnotherOrderAreTheSameShapes",
+             [](PresentationDigest& d) {
+                 d.slides[0].texts.swapItemsAt(0, 1);
+                 d.slides[0].shapes.swapItemsAt(0, 1);
+                 std::swap(d.slides[0].shapes[0].firstText, d.slides[0].shapes[1].firstText);
+             },
              {}},
+        Case{"TextsOfTwoShapesSwapped",
+             [](PresentationDigest& d) { d.slides[0].texts.swapItemsAt(0, 1); },
+             {"slide 1: the texts of two shapes swapped: \"Annual report\" and \"Page [field]\""}},
+        Case{"TableCellsSwapped",
+             [](PresentationDigest& d) {
+                 d.slides[2].texts[3] = QStringLiteral("row 1, column 1: 4");
+                 d.slides[2].texts[4] = QStringLiteral("row 1, column 2: East");
+             },
+             {"slide 3: the texts of a table's cells row 1, column 1 and row 1, column 2 swapped"}},
+        Case{"TableCellChanged",
+             [](PresentationDigest& d) {
+                 d.slides[2].texts[4] = QStringLiteral("row 1, column 2: 5");
+             },
+             {"slide 3: text \"row 1, column 2: 4\" became \"row 1, column 2: 5\""}},
+        Case{"ShapesMovedAndResizedByRoundingOnlyAndATextFrameGrown",
+             [](PresentationDigest& d) {
+                 for (ShapeDigest& shape : d.slides[1].shapes) {
+                     shape.x += 4;
+                     shape.width -= 20;
+                 }
+                 d.slides[0].shapes[0].height += 300;
+             },
+             {}},
+        Case{"ShapeMovedResizedAndRefilled",
+             [](PresentationDigest& d) {
+                 d.slides[0].shapes[0].y += 400;
+                 d.slides[1].shapes[1].width += 100;
+                 d.slides[1].shapes[1].fill = 0xff0000;
+                 d.slides[1].shapes[3].fill = 0xffffff;
+             },
+             {"slide 1: text \"Annual report\" moved on the slide",
+              "slide 2: a drawing shape resized",
+              "slide 2: a drawing shape filled #ff0000, was #729fcf",
+              "slide 2: a drawing shape filled #ffffff, was unfilled"}},
+        Case{"GroupMovedWithItsShapesNamedOnce",
+             [](PresentationDigest& d) {
+                 d.slides[1].shapes[2].x += 500;
+                 d.slides[1].shapes[3].x += 500;
+             },
+             {"slide 2: a group moved on the slide"}},
+        Case{"ShapeMovedOffTheSlideNamedOnce",
+             [](PresentationDigest& d) {
+                 d.slides[1].shapes[1].x = 9000;
+                 d.slides[1].shapes[1].offSlide = true;
+                 d.slides[1].offSlide = 1;
+             },
+             {"slide 2: a shape moved off the slide"}},
         Case{"FieldShownAsText",
              [](PresentationDigest& d) { d.slides[0].texts[1] = QStringLiteral("Page 12"); },
              {}},
@@ -82,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(
              {"slides 2 and 3 in another order"}},
         Case{"ShapeDeletedAndAnotherMovedOffTheSlide",
              [](PresentationDigest& d) {
-                 d.slides[1].shapes = 0;
+                 d.slides[1].drawings = 0;
                  d.slides[2].offSlide = 1;
              },
              {"slide 2: 1 of 1 drawing shape missing", "slide 3: a shape moved off the slide"}},
@@ -121,7 +198,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"EmbeddedDocumentAndDrawingBecamePictures",
              [](PresentationDigest& d) {
                  d.slides[2].objects = 0;
-                 d.slides[1].shapes = 0;
+                 d.slides[1].drawings = 0;
                  d.slides[1].pictures = 4;
                  d.slides[2].pictures = 1;
              },
@@ -273,8 +350,11 @@ TEST(DigestBytes, RoundTripAndRefuseWhatIsNoDigest) {
     EXPECT_EQ(digestFromBytes(bytes), source);
     QByteArray otherVersion = bytes;
     otherVersion[3] = char(otherVersion[3] + 1);
+    PresentationDigest unknownKind = source;
+    unknownKind.slides[0].shapes[0].kind = ShapeDigest::Kind(9);
     for (const QByteArray& bad :
-         {QByteArray(), bytes.left(bytes.size() - 1), bytes + QByteArray(1, '\0'), otherVersion})
+         {QByteArray(), bytes.left(bytes.size() - 1), bytes + QByteArray(1, '\0'), otherVersion,
+          digestToBytes(unknownKind)})
         EXPECT_FALSE(digestFromBytes(bad).has_value()) << bad.size();
 }
 

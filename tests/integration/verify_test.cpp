@@ -149,6 +149,20 @@ const QList<std::pair<const char*, std::function<void(SlideContent&)>>> kFaithfu
              "1</text:page-number></text:p></draw:text-box></draw:frame></presentation:notes>")};
      }},
     {"chart", [](SlideContent& d) { d.more[2] += chart("12"); }},
+    {"drawings",
+     [](SlideContent& d) {
+         d.more[0] = QStringLiteral(
+             "<draw:g><draw:rect draw:id=\"from\" svg:x=\"3cm\" svg:y=\"6cm\" svg:width=\"2.17cm\" "
+             "svg:height=\"1.33cm\"/><draw:ellipse svg:x=\"6.1cm\" svg:y=\"6.3cm\" "
+             "svg:width=\"1.9cm\" svg:height=\"1.9cm\"/></draw:g><draw:rect "
+             "draw:transform=\"rotate (0.5236) translate (10.3cm 9.7cm)\" svg:width=\"4.1cm\" "
+             "svg:height=\"2.3cm\"><text:p>Turned</text:p></draw:rect><draw:line "
+             "svg:x1=\"15.2cm\" svg:y1=\"6.1cm\" svg:x2=\"21.7cm\" svg:y2=\"11.3cm\"/><draw:rect "
+             "draw:id=\"to\" svg:x=\"22cm\" svg:y=\"2cm\" svg:width=\"3cm\" svg:height=\"2cm\"/>"
+             "<draw:connector draw:type=\"standard\" draw:start-shape=\"from\" "
+             "draw:start-glue-point=\"1\" draw:end-shape=\"to\" draw:end-glue-point=\"3\" "
+             "svg:x1=\"4cm\" svg:y1=\"6cm\" svg:x2=\"22cm\" svg:y2=\"3cm\"/>");
+     }},
     {"transparentpicture", [](SlideContent& d) { d.more[1] += otherPicture(true); }},
     {"datefields",
      [](SlideContent& d) {
@@ -225,7 +239,24 @@ TEST_F(VerifyOfficeTest, NamesEachPlantedDefectAndFindsFaithfulResultsTheSame) {
          }},
         {"reordered", swapLastTwo, "differs", "slides 2 and 3 in another order"},
         {"cells", [](SlideContent& d) { d.more[2] = tableAndBox("12", "North"); }, "differs",
-         "slide 3: text \"row 1, column 1: North\" missing"},
+         "slide 3: the texts of a table's cells row 1, column 1 and row 1, column 2 swapped"},
+        {"titleswap",
+         [](SlideContent& d) {
+             d.slideTexts[1] = QStringLiteral("Sales up");
+             d.more[1] = frame(QStringLiteral("Q3 results"));
+         },
+         "differs", "slide 2: the texts of two shapes swapped: \"Q3 results\" and \"Sales up\""},
+        {"moved", [](SlideContent& d) { d.more[2] = tableAndBox("North", "12", 10); }, "differs",
+         "slide 3: a drawing shape moved on the slide"},
+        {"fill",
+         [](SlideContent& d) {
+             d.more[2].replace(QStringLiteral("<draw:rect "),
+                               QStringLiteral("<draw:rect draw:style-name=\"red\" "));
+             d.styles += QStringLiteral(
+                 "<style:style style:name=\"red\" style:family=\"graphic\"><style:graphic-"
+                 "properties draw:fill=\"solid\" draw:fill-color=\"#ff0000\"/></style:style>");
+         },
+         "differs", "slide 3: a drawing shape filled #ff0000, was #"},
         {"boxgone", [](SlideContent& d) { d.withShape = false; }, "differs",
          "slide 1: 1 of 1 drawing shape missing", "slide 1: pictures differ"},
         {"offslide", [](SlideContent& d) { d.more[2] = tableAndBox("North", "12", 40); }, "differs",
