@@ -13,17 +13,22 @@
 
 namespace slate {
 
-bool FileFonts::start(OfficeBridge& bridge) {
+bool FileFonts::start(OfficeBridge& bridge, const QString& source) {
     try {
         bridge.startFontTracking();
         tracking_ = true;
     } catch (const OfficeError&) {
         tracking_ = false;
     }
+    // Read beside the office, which is then busy with the file: read after the save, the
+    // deck would hold up the next file of this office.
+    if (tracking_)
+        deck_ = std::async(std::launch::async | std::launch::deferred, readDeckFonts, source);
     return tracking_;
 }
 
-QList<FontReplacement> FileFonts::finish(OfficeBridge& bridge, const QString& source) {
+QList<FontReplacement> FileFonts::finish(OfficeBridge& bridge) {
+    std::future<DeckFonts> deck = std::move(deck_);
     if (!std::exchange(tracking_, false))
         return {};
     QList<FontUse> tracked;
@@ -33,12 +38,11 @@ QList<FontReplacement> FileFonts::finish(OfficeBridge& bridge, const QString& so
         // What the fonts were is not worth a failure of a file whose result is already there.
         return {};
     }
-    // Most files have every font they ask for: their deck is not read for nothing.
     if (deckReplacements(tracked, std::nullopt).isEmpty())
         return {};
     std::optional<QStringList> families;
-    if (const DeckFonts deck = readDeckFonts(source); deck.problem.isEmpty())
-        families = deck.used + deck.declaredOnly;
+    if (const DeckFonts read = deck.get(); read.problem.isEmpty())
+        families = read.used + read.declaredOnly;
     return deckReplacements(tracked, families);
 }
 

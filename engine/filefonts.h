@@ -7,6 +7,9 @@
 #include <QList>
 #include <QString>
 
+#include <future>
+
+#include "verify/fonts/deckfonts.h"
 #include "verify/fonts/fontreplacements.h"
 
 namespace slate {
@@ -19,15 +22,17 @@ class OfficeBridge;
 class FileFonts {
   public:
     // False when the office would not track: the file then names no replaced font, and its
-    // conversion goes on, as a lost office fails the next step anyway.
-    bool start(OfficeBridge& bridge);
+    // conversion goes on, as a lost office fails the next step anyway. `source` is read for
+    // the families its styles ask for while the office loads and saves it, not after.
+    bool start(OfficeBridge& bridge, const QString& source);
     // The deck's own replacements among what was tracked; nothing when tracking never began
-    // or the office could not finish it. `source` is read for the families its styles ask
-    // for; a deck that cannot be read is taken at the office's word.
-    QList<FontReplacement> finish(OfficeBridge& bridge, const QString& source);
+    // or the office could not finish it. A deck that cannot be read is taken at the office's
+    // word.
+    QList<FontReplacement> finish(OfficeBridge& bridge);
 
   private:
     bool tracking_ = false;
+    std::future<DeckFonts> deck_;
 };
 
 // The replacements that may move a line break: those a person would want to hear of.

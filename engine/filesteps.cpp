@@ -86,7 +86,7 @@ void FileSteps::convert(GuardedProcedure& g, FileSlots& s, OfficeBridge& bridge,
         if (s.verify && s.converted && s.sourceDigest)
             g.step(ConvertStep::CompareResult, [&] { compareResult(s, bridge); });
     }
-    s.replacedFonts = s.fonts.finish(bridge, s.source);
+    s.replacedFonts = s.fonts.finish(bridge);
     if (const auto changing = layoutChanging(s.replacedFonts); s.picturePage && !changing.isEmpty())
         s.picturePage->noteFonts(s.source, describeReplacements(changing));
     // A source never opened for lack of a result has nothing to close.
@@ -157,7 +157,7 @@ void FileSteps::loadSource(GuardedProcedure& g, FileSlots& s, OfficeBridge& brid
            [&] { s.serviceManager = bridge.obtainServiceManager(kServiceManagerName); });
     // Only an office that answered is asked: an office that cannot start would be tried twice.
     if (s.serviceManager)
-        s.fonts.start(bridge);
+        s.fonts.start(bridge, s.source);
     g.step(ConvertStep::CreateDesktop,
            [&] { s.desktop = bridge.createInstance(s.serviceManager, kDesktopService); });
     g.step(ConvertStep::LoadDocument, [&] {

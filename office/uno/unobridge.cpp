@@ -73,7 +73,8 @@ UnoBridge::UnoBridge(OfficeOptions options)
     : session_(std::make_unique<OfficeSession>(options)),
       // Nothing of this program's is loaded into an office it did not start.
       reader_(std::make_unique<InOfficeReader>(options.connectUrl.isEmpty() ? options.readerLibrary
-                                                                            : QString())) {}
+                                                                            : QString())),
+      fontTrackers_(std::make_unique<FontTrackers>()) {}
 
 UnoBridge::~UnoBridge() = default;
 
@@ -303,7 +304,7 @@ QStringList UnoBridge::doRenderSlides(OfficeObject& document, const QString& fol
 void UnoBridge::doStartFontTracking() {
     const OfficeSession::Root root = session_->root();
     session_->call([&] {
-        if (const auto tracker = fontTracker(root.serviceManager, root.context); tracker.is())
+        if (const auto tracker = fontTrackers_->of(root.serviceManager, root.context); tracker.is())
             tracker->startTrackingFontMappingUse();
     });
 }
@@ -312,7 +313,7 @@ QList<FontUse> UnoBridge::doFinishFontTracking() {
     const OfficeSession::Root root = session_->root();
     QList<FontUse> uses;
     session_->call([&] {
-        if (const auto tracker = fontTracker(root.serviceManager, root.context); tracker.is())
+        if (const auto tracker = fontTrackers_->of(root.serviceManager, root.context); tracker.is())
             uses = fontUses(tracker->finishTrackingFontMappingUse());
     });
     return uses;

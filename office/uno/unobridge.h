@@ -11,6 +11,7 @@
 namespace slate {
 
 namespace uno_detail {
+class FontTrackers;
 class InOfficeReader;
 class OfficeSession;
 }  // namespace uno_detail
@@ -48,6 +49,7 @@ class UnoBridge : public OfficeBridge {
   private:
     std::unique_ptr<uno_detail::OfficeSession> session_;
     std::unique_ptr<uno_detail::InOfficeReader> reader_;
+    std::unique_ptr<uno_detail::FontTrackers> fontTrackers_;
 };
 
 }  // namespace slate

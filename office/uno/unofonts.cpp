@@ -21,6 +21,17 @@ Reference<css::awt::XFontMappingUse> fontTracker(
         UNO_QUERY);
 }
 
+Reference<css::awt::XFontMappingUse> FontTrackers::of(
+    const Reference<css::lang::XMultiComponentFactory>& serviceManager,
+    const Reference<css::uno::XComponentContext>& context) {
+    if (context != foundIn_) {
+        foundIn_.clear();
+        tracker_ = fontTracker(serviceManager, context);
+        foundIn_ = context;
+    }
+    return tracker_;
+}
+
 QList<FontUse> fontUses(const css::uno::Sequence<css::awt::XFontMappingUseItem>& items) {
     QList<FontUse> uses;
     uses.reserve(items.getLength());

@@ -21,6 +21,21 @@ css::uno::Reference<css::awt::XFontMappingUse> fontTracker(
     const css::uno::Reference<css::lang::XMultiComponentFactory>& serviceManager,
     const css::uno::Reference<css::uno::XComponentContext>& context);
 
+// The tracking of one office, found once: every file starts and finishes it, and each look-up
+// is a round trip that also makes the office a toolkit object.
+class FontTrackers {
+  public:
+    // The tracking of the office behind `context`; a new office (after a restart) is asked
+    // again. Empty when it has none; UNO exceptions pass through and leave nothing kept.
+    css::uno::Reference<css::awt::XFontMappingUse> of(
+        const css::uno::Reference<css::lang::XMultiComponentFactory>& serviceManager,
+        const css::uno::Reference<css::uno::XComponentContext>& context);
+
+  private:
+    css::uno::Reference<css::uno::XComponentContext> foundIn_;
+    css::uno::Reference<css::awt::XFontMappingUse> tracker_;
+};
+
 // What the office tracked, in this program's terms.
 QList<FontUse> fontUses(const css::uno::Sequence<css::awt::XFontMappingUseItem>& items);
 

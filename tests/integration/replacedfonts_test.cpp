@@ -52,7 +52,8 @@ QByteArray deckIn(const QStringList& families) {
 using RealReplacedFontsTest = OfficeSuite;
 
 // A font this machine has, Calibri and a made-up font: exactly the deck's replaced ones are
-// named, never the office's interface or symbol fonts.
+// named, never the office's interface or symbol fonts; also by an office started again, whose
+// tracking is found anew.
 TEST_F(RealReplacedFontsTest, NameExactlyTheDecksReplacedFonts) {
     const QString source = path(QStringLiteral("deck.fodp"));
     QFile file(source);
@@ -60,33 +61,38 @@ TEST_F(RealReplacedFontsTest, NameExactlyTheDecksReplacedFonts) {
     file.write(deckIn({QStringLiteral("DejaVu Sans"), QStringLiteral("Calibri"),
                        QStringLiteral("Zqvrx Made Up Grotesk")}));
     file.close();
-    JobList jobs;
-    jobs.append(source);
-    RecordingRunView view;
-    ScriptedDialogs dialogs;
-    RecordingReporter reporter;
-    BatchRun run(jobs, view, bridge(), dialogs, reporter, nativeFileSystem());
-    std::optional<FileOutcome> outcome;
-    run.onFileFinished = [&](int, const FileOutcome& o) { outcome = o; };
+    for (const bool restarted : {false, true}) {
+        SCOPED_TRACE(restarted ? "after a restart" : "first office");
+        if (restarted)
+            bridge().restart();
+        JobList jobs;
+        jobs.append(source);
+        RecordingRunView view;
+        ScriptedDialogs dialogs;
+        RecordingReporter reporter;
+        BatchRun run(jobs, view, bridge(), dialogs, reporter, nativeFileSystem());
+        std::optional<FileOutcome> outcome;
+        run.onFileFinished = [&](int, const FileOutcome& o) { outcome = o; };
 
-    run.start();
+        run.start();
 
-    ASSERT_TRUE(outcome && outcome->converted) << (outcome ? outcome->cause.toStdString() : "");
-    const QList<FontReplacement>& fonts = outcome->replacedFonts;
-    ASSERT_EQ(fonts.size(), 2) << describeReplacements(fonts).toStdString();
-    EXPECT_EQ(fonts[0].asked, QStringLiteral("Calibri"));
-    EXPECT_EQ(fonts[0].twin->package, QStringLiteral("fonts-crosextra-carlito"));
-    if (systemFontConfiguration().match(QStringLiteral("Carlito")).installed) {
-        EXPECT_EQ(fonts[0].used, QStringLiteral("Carlito"));
-        EXPECT_TRUE(fonts[0].layoutKept);
-    } else {
-        std::cout << "Carlito is not installed here: the row of Calibri shown in Carlito is "
-                     "skipped (the test installs nothing)\n";
-        EXPECT_FALSE(fonts[0].layoutKept);
+        ASSERT_TRUE(outcome && outcome->converted) << (outcome ? outcome->cause.toStdString() : "");
+        const QList<FontReplacement>& fonts = outcome->replacedFonts;
+        ASSERT_EQ(fonts.size(), 2) << describeReplacements(fonts).toStdString();
+        EXPECT_EQ(fonts[0].asked, QStringLiteral("Calibri"));
+        EXPECT_EQ(fonts[0].twin->package, QStringLiteral("fonts-crosextra-carlito"));
+        if (systemFontConfiguration().match(QStringLiteral("Carlito")).installed) {
+            EXPECT_EQ(fonts[0].used, QStringLiteral("Carlito"));
+            EXPECT_TRUE(fonts[0].layoutKept);
+        } else {
+            std::cout << "Carlito is not installed here: the row of Calibri shown in Carlito is "
+                         "skipped (the test installs nothing)\n";
+            EXPECT_FALSE(fonts[0].layoutKept);
+        }
+        EXPECT_EQ(fonts[1].asked, QStringLiteral("Zqvrx Made Up Grotesk"));
+        EXPECT_FALSE(fonts[1].used.isEmpty());
+        EXPECT_FALSE(fonts[1].layoutKept || fonts[1].twin);
     }
-    EXPECT_EQ(fonts[1].asked, QStringLiteral("Zqvrx Made Up Grotesk"));
-    EXPECT_FALSE(fonts[1].used.isEmpty());
-    EXPECT_FALSE(fonts[1].layoutKept || fonts[1].twin);
 }
 
 }  // namespace
