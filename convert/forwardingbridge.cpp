@@ -86,8 +86,9 @@ PresentationDigest ForwardingBridge::doDescribePresentation(OfficeObject& docume
 }
 
 QStringList ForwardingBridge::doRenderSlides(OfficeObject& document, const QString& folder,
-                                             const QString& baseName, int pixelWidth) {
-    return inner_.renderSlides(unwrap(document), folder, baseName, pixelWidth);
+                                             const QString& baseName, int pixelWidth,
+                                             const QList<int>& slides) {
+    return inner_.renderSlides(unwrap(document), folder, baseName, pixelWidth, slides);
 }
 
 void ForwardingBridge::doStartFontTracking() {

@@ -112,11 +112,13 @@ class OfficeBridge {
     // What an open presentation holds, slide by slide, for comparing a result with its source.
     PresentationDigest describePresentation(const OfficeRef& document,
                                             const DigestReading& reading = {});
-    // Renders each slide of `document`, in order, as a PNG `pixelWidth` wide (the height keeps
-    // the slide's shape) into the existing `folder`, named `baseName`-1.png, -2.png, ...;
-    // returns the paths written.
+    // Renders the `slides` of `document` (numbered from 1; empty: every slide), in order, as
+    // opaque PNGs `pixelWidth` wide (the height keeps the slide's shape) into the existing
+    // `folder`, named `baseName`-1.png, -2.png, ... after their slides; returns the paths
+    // written. A slide the document does not have is left out.
     QStringList renderSlides(const OfficeRef& document, const QString& folder,
-                             const QString& baseName, int pixelWidth);
+                             const QString& baseName, int pixelWidth,
+                             const QList<int>& slides = {});
 
     // Which fonts the office was asked for and which it used, from startFontTracking() to
     // finishFontTracking(), over everything the whole office process lays out meanwhile. An
@@ -141,7 +143,8 @@ class OfficeBridge {
     virtual void doClose(OfficeObject& document, bool deliverOwnership) = 0;
     virtual bool doHasExportFilter(const QString& filterName) = 0;
     virtual QStringList doRenderSlides(OfficeObject& document, const QString& folder,
-                                       const QString& baseName, int pixelWidth) = 0;
+                                       const QString& baseName, int pixelWidth,
+                                       const QList<int>& slides) = 0;
     // A bridge that cannot answer a password request loads as without passwords.
     virtual OfficeRef doLoadWithPasswords(OfficeObject& desktop, const QString& url,
                                           const QString& targetFrameName, qint16 searchFlags,

@@ -260,10 +260,26 @@ sal_Int32 pixelHeightOf(const Reference<css::uno::XInterface>& page, int pixelWi
         1, static_cast<sal_Int32>((static_cast<qint64>(pixelWidth) * height + width / 2) / width));
 }
 
+// How a slide is drawn: `pixelWidth` wide at the page's shape, opaque (a translucent picture
+// is drawn twice, on black and on white, to find its alpha; a slide has a page under it
+// anyway), and compressed little (the picture lives only until it is compared).
+css::uno::Sequence<css::beans::PropertyValue> pictureData(const css::uno::Any& page,
+                                                          int pixelWidth) {
+    Reference<css::uno::XInterface> first;
+    page >>= first;
+    const css::beans::PropertyValue given[] = {
+        property("PixelWidth", css::uno::Any(sal_Int32(pixelWidth))),
+        property("PixelHeight", css::uno::Any(pixelHeightOf(first, pixelWidth))),
+        property("Translucent", css::uno::Any(false)),
+        property("Compression", css::uno::Any(sal_Int32(1)))};
+    return css::uno::Sequence<css::beans::PropertyValue>(given, std::size(given));
+}
+
 }  // namespace
 
 QStringList UnoBridge::doRenderSlides(OfficeObject& document, const QString& folder,
-                                      const QString& baseName, int pixelWidth) {
+                                      const QString& baseName, int pixelWidth,
+                                      const QList<int>& slides) {
     const auto supplier = require<css::drawing::XDrawPagesSupplier>(document, "renderSlides");
     const OfficeSession::Root root = session_->root();
     QStringList written;
@@ -277,19 +293,20 @@ QStringList UnoBridge::doRenderSlides(OfficeObject& document, const QString& fol
             throw OfficeError(QStringLiteral("The office cannot render slides as pictures"));
         const Reference<css::container::XIndexAccess> pages(supplier->getDrawPages(), UNO_QUERY);
         const sal_Int32 count = pages.is() ? pages->getCount() : 0;
+        // Every slide of a presentation has the same size: asked once.
+        const auto data = count > 0 ? pictureData(pages->getByIndex(0), pixelWidth)
+                                    : css::uno::Sequence<css::beans::PropertyValue>();
         for (sal_Int32 i = 0; i < count; ++i) {
+            if (!slides.isEmpty() && !slides.contains(int(i + 1)))
+                continue;
             const Reference<css::lang::XComponent> page(pages->getByIndex(i), UNO_QUERY);
             const QString path = folder + QStringLiteral("/%1-%2.png").arg(baseName).arg(i + 1);
-            css::uno::Sequence<css::beans::PropertyValue> size(2);
-            size.getArray()[0] = property("PixelWidth", css::uno::Any(sal_Int32(pixelWidth)));
-            size.getArray()[1] =
-                property("PixelHeight", css::uno::Any(pixelHeightOf(page, pixelWidth)));
             css::uno::Sequence<css::beans::PropertyValue> arguments(3);
             arguments.getArray()[0] =
                 property("URL", css::uno::Any(toOUString(fileUrlFromPath(path, QLatin1Char('/')))));
             arguments.getArray()[1] =
                 property("MediaType", css::uno::Any(rtl::OUString("image/png")));
-            arguments.getArray()[2] = property("FilterData", css::uno::Any(size));
+            arguments.getArray()[2] = property("FilterData", css::uno::Any(data));
             exporter->setSourceDocument(page);
             if (!filter->filter(arguments))
                 throw OfficeError(

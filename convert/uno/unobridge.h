@@ -57,7 +57,8 @@ class UnoBridge : public OfficeBridge {
     void doClose(OfficeObject& document, bool deliverOwnership) override;
     bool doHasExportFilter(const QString& filterName) override;
     QStringList doRenderSlides(OfficeObject& document, const QString& folder,
-                               const QString& baseName, int pixelWidth) override;
+                               const QString& baseName, int pixelWidth,
+                               const QList<int>& slides) override;
     OfficeRef doLoadWithPasswords(OfficeObject& desktop, const QString& url,
                                   const QString& targetFrameName, qint16 searchFlags,
                                   const PropertyList& arguments,
