@@ -41,11 +41,11 @@ inline constexpr int kPictureDenseBlock = 10;
 // Slides are rendered this many pixels wide: body text legible, so a changed word shows.
 inline constexpr int kPictureWidth = 960;
 // Drawing every slide of both documents that wide costs several times their conversion, so
-// every slide is first drawn this wide (18-point text about 11 pixels high) and compared by the
+// every slide is first drawn this wide (18-point text about 7 pixels high) and compared by the
 // same rule; only a slide that differs there, or that the digest names, is drawn again at
-// kPictureWidth. A changed word, colour or place differs more densely at this size, not less
-// (measured: see README).
-inline constexpr int kPictureSurveyWidth = 480;
+// kPictureWidth. A solid change (a word, a colour, a place) fills a square more densely at
+// this size, not less; what a survey misses by its coarseness the digest names (see README).
+inline constexpr int kPictureSurveyWidth = 320;
 
 // The picture as opaque RGB at `size`: a transparent background counts as the white page it
 // shows on.
