@@ -7,8 +7,8 @@
 #   plain:    slatemere-converter convert
 #   verify:   slatemere-converter convert --verify
 #   pictures: slatemere-converter convert --verify-pictures DIR
-# and prints the medians and their ratios to plain (target for verify at most 1.5). Every
-# faithful result must be found the same: a run that flags one fails.
+# and prints the medians and their ratios to plain (targets: verify at most 1.3, pictures at
+# most 2). Every faithful result must be found the same: a run that flags one fails.
 #
 # Usage: bench/verify.sh [ROUNDS]      (default 3)
 # Environment: BUILD (build folder, default build), CLI, SOFFICE, JOBS (default 2), KEEP=1 keeps
@@ -72,8 +72,8 @@ verify=$(median <"$work/time-verify")
 pictures=$(median <"$work/time-pictures")
 echo
 echo "Rounds: $rounds; --jobs $jobs; $(nproc) cores; 20 medium decks"
-printf 'medians: convert %.2f s, convert --verify %.2f s; ratio %s (target at most 1.5)\n' \
+printf 'medians: convert %.2f s, convert --verify %.2f s; ratio %s (target at most 1.3)\n' \
   "$plain" "$verify" "$(ratio "$verify" "$plain")"
-printf '         convert --verify-pictures %.2f s; ratio %s\n' "$pictures" \
+printf '         convert --verify-pictures %.2f s; ratio %s (target at most 2)\n' "$pictures" \
   "$(ratio "$pictures" "$plain")"
 echo "Load after: $(uptime)"

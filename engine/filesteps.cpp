@@ -259,8 +259,8 @@ void FileSteps::compareResult(FileSlots& s, OfficeBridge& bridge) {
 // The slides compared as pictures, with both documents still open. A slide only one of them
 // has is left to the slide count, which already names it.
 void FileSteps::comparePicturesOf(FileSlots& s, OfficeBridge& bridge, const OfficeRef& result) {
-    const QList<SlidePictureDifference> differences =
-        comparePictures(bridge, s.document, result, s.picturesDir, s.source);
+    const QList<SlidePictureDifference> differences = comparePictures(
+        bridge, s.document, result, s.picturesDir, s.source, slidesNamedIn(s.verdict.differences));
     s.picturePage->add(s.source, differences);
     for (const SlidePictureDifference& d : differences) {
         if (d.sourcePicture.isEmpty() || d.resultPicture.isEmpty())

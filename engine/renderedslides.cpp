@@ -49,28 +49,58 @@ class RenderedFolder {
     int hook_ = 0;
 };
 
+// The pictures of `slides` (all when empty) at `width`, each in its slide's place in a list as
+// long as the document's slides (`count`; -1: as many as were drawn); a slide not drawn is a
+// null picture.
 QList<QImage> renderAll(OfficeBridge& bridge, const OfficeRef& document, const QString& folder,
-                        const QString& baseName) {
-    QList<QImage> pictures;
-    for (const QString& path : bridge.renderSlides(document, folder, baseName, kPictureWidth)) {
-        QImage picture(path);
+                        const QString& baseName, int width, const QList<int>& slides = {},
+                        qsizetype count = -1) {
+    const QStringList paths = bridge.renderSlides(document, folder, baseName, width, slides);
+    QList<QImage> pictures(count < 0 ? paths.size() : count);
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        QImage picture(paths[i]);
         if (picture.isNull())
-            throw OfficeError(QStringLiteral("The office rendered no picture at %1").arg(path));
-        pictures << picture;
+            throw OfficeError(QStringLiteral("The office rendered no picture at %1").arg(paths[i]));
+        const qsizetype at = slides.isEmpty() ? i : slides.value(i) - 1;
+        if (at >= 0 && at < pictures.size())
+            pictures[at] = picture;
     }
     return pictures;
+}
+
+// The slides of `suspects` that a document of `count` slides has.
+QList<int> within(const QList<int>& suspects, qsizetype count) {
+    QList<int> slides;
+    for (const int slide : suspects) {
+        if (slide <= count)
+            slides << slide;
+    }
+    return slides;
 }
 
 }  // namespace
 
 QList<SlidePictureDifference> comparePictures(OfficeBridge& bridge, const OfficeRef& source,
                                               const OfficeRef& result, const QString& dir,
-                                              const QString& name) {
+                                              const QString& name, const QList<int>& named) {
     const RenderedFolder rendered;
     if (!rendered.isValid())
         throw AppError(QStringLiteral("No temporary folder for the slides' pictures."));
-    const QList<QImage> sources = renderAll(bridge, source, rendered.path(), QStringLiteral("s"));
-    const QList<QImage> results = renderAll(bridge, result, rendered.path(), QStringLiteral("r"));
+    const QString folder = rendered.path();
+    const QList<QImage> sourceSurvey =
+        renderAll(bridge, source, folder, QStringLiteral("ss"), kPictureSurveyWidth);
+    const QList<QImage> resultSurvey =
+        renderAll(bridge, result, folder, QStringLiteral("rs"), kPictureSurveyWidth);
+    const QList<int> suspects = slidesToCompareClosely(sourceSurvey, resultSurvey, named);
+    if (suspects.isEmpty())
+        return {};
+    const qsizetype sourceCount = sourceSurvey.size(), resultCount = resultSurvey.size();
+    const QList<QImage> sources =
+        renderAll(bridge, source, folder, QStringLiteral("s"), kPictureWidth,
+                  within(suspects, sourceCount), sourceCount);
+    const QList<QImage> results =
+        renderAll(bridge, result, folder, QStringLiteral("r"), kPictureWidth,
+                  within(suspects, resultCount), resultCount);
     return comparePictureLists(sources, results, dir, name);
 }
 

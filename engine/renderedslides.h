@@ -11,11 +11,13 @@
 
 namespace slate {
 
-// Renders the slides of both open documents and compares them as comparePictureLists() does,
-// keeping the pictures of the slides that differ in `dir`. Throws OfficeError when the office
-// cannot render, AppError when `dir` cannot be written.
+// Renders the slides of both open documents small and, where slidesToCompareClosely() finds
+// reason (`named`: the slides the digest found changed), at the legible size, and compares
+// those as comparePictureLists() does, keeping the pictures of the slides that differ in
+// `dir`. Throws OfficeError when the office cannot render, AppError when `dir` cannot be
+// written.
 QList<SlidePictureDifference> comparePictures(OfficeBridge& bridge, const OfficeRef& source,
                                               const OfficeRef& result, const QString& dir,
-                                              const QString& name);
+                                              const QString& name, const QList<int>& named = {});
 
 }  // namespace slate

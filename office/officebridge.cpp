@@ -81,8 +81,9 @@ PresentationDigest OfficeBridge::describePresentation(const OfficeRef& document,
 }
 
 QStringList OfficeBridge::renderSlides(const OfficeRef& document, const QString& folder,
-                                       const QString& baseName, int pixelWidth) {
-    return doRenderSlides(require(document, "renderSlides"), folder, baseName, pixelWidth);
+                                       const QString& baseName, int pixelWidth,
+                                       const QList<int>& slides) {
+    return doRenderSlides(require(document, "renderSlides"), folder, baseName, pixelWidth, slides);
 }
 
 void OfficeBridge::doStartFontTracking() {}

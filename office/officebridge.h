@@ -99,8 +99,9 @@ inline const QString kPropertyValueType = QStringLiteral("com.sun.star.beans.Pro
       (document, deliverOwnership))                                                               \
     X(bool, doHasExportFilter, (const QString& filterName), (filterName))                         \
     X(QStringList, doRenderSlides,                                                                \
-      (OfficeObject & document, const QString& folder, const QString& baseName, int pixelWidth),  \
-      (document, folder, baseName, pixelWidth))                                                   \
+      (OfficeObject & document, const QString& folder, const QString& baseName, int pixelWidth,   \
+       const QList<int>& slides),                                                                 \
+      (document, folder, baseName, pixelWidth, slides))                                           \
     X(PresentationDigest, doDescribePresentation,                                                 \
       (OfficeObject & document, const DigestReading& reading), (document, reading))
 
@@ -156,11 +157,13 @@ class OfficeBridge {
     // What an open presentation holds, slide by slide, for comparing a result with its source.
     PresentationDigest describePresentation(const OfficeRef& document,
                                             const DigestReading& reading = {});
-    // Renders each slide of `document`, in order, as a PNG `pixelWidth` wide (the height keeps
-    // the slide's shape) into the existing `folder`, named `baseName`-1.png, -2.png, ...;
-    // returns the paths written.
+    // Renders the `slides` of `document` (numbered from 1; empty: every slide), in order, as
+    // opaque PNGs `pixelWidth` wide (the height keeps the slide's shape) into the existing
+    // `folder`, named `baseName`-1.png, -2.png, ... after their slides; returns the paths
+    // written. A slide the document does not have is left out.
     QStringList renderSlides(const OfficeRef& document, const QString& folder,
-                             const QString& baseName, int pixelWidth);
+                             const QString& baseName, int pixelWidth,
+                             const QList<int>& slides = {});
 
     // Which fonts the office was asked for and which it used, from startFontTracking() to
     // finishFontTracking(), over everything the whole office process lays out meanwhile. An

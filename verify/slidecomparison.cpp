@@ -248,6 +248,9 @@ ChangeMask changesBetween(const Plane& a, const Plane& b, int dense) {
 }  // namespace
 
 QImage normalisedPicture(const QImage& image, const QSize& size) {
+    // The office draws slides opaque: nothing to flatten, no copy.
+    if (image.size() == size && image.format() == QImage::Format_RGB32)
+        return image;
     const QImage sized = image.size() == size
                              ? image
                              : image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);

@@ -6,6 +6,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QPainter>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -55,6 +56,31 @@ QString SlidePictureDifference::text() const {
     return QStringLiteral("slide %1: pictures differ (%2% changed)")
         .arg(slide)
         .arg(percent, 0, 'f', percent < 10 ? 1 : 0);
+}
+
+QList<int> slidesToCompareClosely(const QList<QImage>& sources, const QList<QImage>& results,
+                                  const QList<int>& named) {
+    QList<int> slides;
+    for (qsizetype i = 0; i < std::max(sources.size(), results.size()); ++i) {
+        const int slide = int(i + 1);
+        if (named.contains(slide) ||
+            compareSlidePictures(sources.value(i), results.value(i)).differs)
+            slides << slide;
+    }
+    return slides;
+}
+
+QList<int> slidesNamedIn(const QStringList& differences) {
+    static const QRegularExpression slide(QStringLiteral("^slide (\\d+):"));
+    QList<int> slides;
+    for (const QString& difference : differences) {
+        const QRegularExpressionMatch match = slide.match(difference);
+        const int number = match.hasMatch() ? match.captured(1).toInt() : 0;
+        if (number > 0 && !slides.contains(number))
+            slides << number;
+    }
+    std::sort(slides.begin(), slides.end());
+    return slides;
 }
 
 QList<SlidePictureDifference> comparePictureLists(const QList<QImage>& sources,

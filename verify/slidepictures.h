@@ -40,6 +40,12 @@ inline constexpr int kPictureBlock = 8;
 inline constexpr int kPictureDenseBlock = 10;
 // Slides are rendered this many pixels wide: body text legible, so a changed word shows.
 inline constexpr int kPictureWidth = 960;
+// Drawing every slide of both documents that wide costs several times their conversion, so
+// every slide is first drawn this wide (18-point text about 7 pixels high) and compared by the
+// same rule; only a slide that differs there, or that the digest names, is drawn again at
+// kPictureWidth. A solid change (a word, a colour, a place) fills a square more densely at
+// this size, not less; what a survey misses by its coarseness the digest names (see README).
+inline constexpr int kPictureSurveyWidth = 320;
 
 // The picture as opaque RGB at `size`: a transparent background counts as the white page it
 // shows on.
@@ -48,6 +54,14 @@ QImage normalisedPicture(const QImage& image, const QSize& size);
 // Compares two pictures of one slide at the source's size (the result's picture is scaled to
 // it). A missing picture on one side differs entirely.
 PictureComparison compareSlidePictures(const QImage& source, const QImage& result);
+
+// The slides (numbered from 1, ascending) to draw at kPictureWidth: those whose pictures at
+// kPictureSurveyWidth differ, those only one document has, and those in `named`.
+QList<int> slidesToCompareClosely(const QList<QImage>& sources, const QList<QImage>& results,
+                                  const QList<int>& named);
+
+// The slides that differences such as "slide 4: text ... missing" name, ascending.
+QList<int> slidesNamedIn(const QStringList& differences);
 
 // One slide whose pictures differ, with the pictures kept for the page.
 struct SlidePictureDifference {

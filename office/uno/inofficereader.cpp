@@ -76,4 +76,24 @@ std::optional<PresentationDigest> InOfficeReader::describe(
         QByteArray(reinterpret_cast<const char*>(bytes.getConstArray()), bytes.getLength()));
 }
 
+std::optional<QList<int>> InOfficeReader::draw(
+    const Reference<css::uno::XInterface>& document,
+    const Reference<css::uno::XComponentContext>& context, const SlideDrawing& drawing) {
+    const Reference<css::task::XJob> reader = readerIn(context);
+    if (!reader.is())
+        return std::nullopt;
+    const css::uno::Sequence<sal_Int32> slides(drawing.slides.constData(), drawing.slides.size());
+    const css::beans::NamedValue given[] = {
+        argument(kReaderDocument, css::uno::Any(document)),
+        argument(kReaderPictureFolder, css::uno::Any(toOUString(drawing.folderUrl))),
+        argument(kReaderPictureName, css::uno::Any(toOUString(drawing.baseName))),
+        argument(kReaderPictureWidth, css::uno::Any(sal_Int32(drawing.pixelWidth))),
+        argument(kReaderPictureSlides, css::uno::Any(slides))};
+    css::uno::Sequence<sal_Int32> drawn;
+    if (!(reader->execute(css::uno::Sequence<css::beans::NamedValue>(given, std::size(given))) >>=
+          drawn))
+        return std::nullopt;
+    return QList<int>(drawn.begin(), drawn.end());
+}
+
 }  // namespace slate::uno_detail

@@ -9,6 +9,7 @@
 
 #include <optional>
 
+#include "office/uno/unoslidepictures.h"
 #include "verify/presentationdigest.h"
 
 namespace slate::uno_detail {
@@ -29,6 +30,12 @@ class InOfficeReader {
         const css::uno::Reference<css::uno::XInterface>& document,
         const css::uno::Reference<css::uno::XComponentContext>& context,
         const DigestReading& reading);
+
+    // Draws slides as drawSlides() does, in the office, in one call; nullopt when this office
+    // has no reader. UNO exceptions pass through.
+    std::optional<QList<int>> draw(const css::uno::Reference<css::uno::XInterface>& document,
+                                   const css::uno::Reference<css::uno::XComponentContext>& context,
+                                   const SlideDrawing& drawing);
 
     // Whether the reader runs in the office last read from.
     bool loaded() const { return reader_.is(); }

@@ -5,11 +5,7 @@
 
 #include <algorithm>
 
-#include <com/sun/star/beans/XPropertySet.hpp>
-#include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/container/XNameAccess.hpp>
-#include <com/sun/star/document/XExporter.hpp>
-#include <com/sun/star/document/XFilter.hpp>
 #include <com/sun/star/drawing/XDrawPagesSupplier.hpp>
 #include <com/sun/star/frame/XComponentLoader.hpp>
 #include <com/sun/star/frame/XController.hpp>
@@ -27,6 +23,7 @@
 #include "office/uno/officesession.h"
 #include "office/uno/unodigest.h"
 #include "office/uno/unofonts.h"
+#include "office/uno/unoslidepictures.h"
 #include "office/uno/unovalues.h"
 
 namespace slate {
@@ -56,7 +53,6 @@ Reference<Interface> require(OfficeObject& object, const char* call) {
 }
 
 const QString kFilterFactory = QStringLiteral("com.sun.star.document.FilterFactory");
-const QString kGraphicExportFilter = QStringLiteral("com.sun.star.drawing.GraphicExportFilter");
 // The filter flag that says the filter can write documents.
 constexpr sal_Int32 kExportFlag = 0x2;
 
@@ -237,67 +233,24 @@ PresentationDigest UnoBridge::doDescribePresentation(OfficeObject& document,
     return digest;
 }
 
-namespace {
-
-css::beans::PropertyValue property(const char* name, const css::uno::Any& value) {
-    css::beans::PropertyValue p;
-    p.Name = rtl::OUString::createFromAscii(name);
-    p.Value = value;
-    return p;
-}
-
-// The page's height in pixels at `pixelWidth`: a size of another shape shows only part of it.
-sal_Int32 pixelHeightOf(const Reference<css::uno::XInterface>& page, int pixelWidth) {
-    const Reference<css::beans::XPropertySet> size(page, UNO_QUERY);
-    sal_Int32 width = 0;
-    sal_Int32 height = 0;
-    if (size.is()) {
-        size->getPropertyValue("Width") >>= width;
-        size->getPropertyValue("Height") >>= height;
-    }
-    if (width <= 0 || height <= 0)
-        return pixelWidth * 3 / 4;
-    return std::max<sal_Int32>(
-        1, static_cast<sal_Int32>((static_cast<qint64>(pixelWidth) * height + width / 2) / width));
-}
-
-}  // namespace
-
 QStringList UnoBridge::doRenderSlides(OfficeObject& document, const QString& folder,
-                                      const QString& baseName, int pixelWidth) {
-    const auto supplier = require<css::drawing::XDrawPagesSupplier>(document, "renderSlides");
+                                      const QString& baseName, int pixelWidth,
+                                      const QList<int>& slides) {
+    require<css::drawing::XDrawPagesSupplier>(document, "renderSlides");
     const OfficeSession::Root root = session_->root();
-    QStringList written;
+    const SlideDrawing drawing{fileUrlFromPath(folder, QLatin1Char('/')), baseName, pixelWidth,
+                               slides};
+    QList<int> drawn;
     session_->call([&] {
-        const Reference<css::document::XExporter> exporter(
-            root.serviceManager->createInstanceWithContext(toOUString(kGraphicExportFilter),
-                                                           root.context),
-            UNO_QUERY);
-        const Reference<css::document::XFilter> filter(exporter, UNO_QUERY);
-        if (!exporter.is() || !filter.is())
-            throw OfficeError(QStringLiteral("The office cannot render slides as pictures"));
-        const Reference<css::container::XIndexAccess> pages(supplier->getDrawPages(), UNO_QUERY);
-        const sal_Int32 count = pages.is() ? pages->getCount() : 0;
-        for (sal_Int32 i = 0; i < count; ++i) {
-            const Reference<css::lang::XComponent> page(pages->getByIndex(i), UNO_QUERY);
-            const QString path = folder + QStringLiteral("/%1-%2.png").arg(baseName).arg(i + 1);
-            css::uno::Sequence<css::beans::PropertyValue> size(2);
-            size.getArray()[0] = property("PixelWidth", css::uno::Any(sal_Int32(pixelWidth)));
-            size.getArray()[1] =
-                property("PixelHeight", css::uno::Any(pixelHeightOf(page, pixelWidth)));
-            css::uno::Sequence<css::beans::PropertyValue> arguments(3);
-            arguments.getArray()[0] =
-                property("URL", css::uno::Any(toOUString(fileUrlFromPath(path, QLatin1Char('/')))));
-            arguments.getArray()[1] =
-                property("MediaType", css::uno::Any(rtl::OUString("image/png")));
-            arguments.getArray()[2] = property("FilterData", css::uno::Any(size));
-            exporter->setSourceDocument(page);
-            if (!filter->filter(arguments))
-                throw OfficeError(
-                    QStringLiteral("The office could not render slide %1").arg(i + 1));
-            written << path;
-        }
+        const Reference<css::uno::XInterface>& object = unoObject(document).object();
+        if (std::optional<QList<int>> inOffice = reader_->draw(object, root.context, drawing))
+            drawn = std::move(*inOffice);
+        else
+            drawn = drawSlides(object, root.context, drawing);
     });
+    QStringList written;
+    for (const int slide : drawn)
+        written << folder + QStringLiteral("/%1-%2.png").arg(baseName).arg(slide);
     return written;
 }
 

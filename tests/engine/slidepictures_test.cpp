@@ -159,6 +159,43 @@ TEST(ComparePicturesTest, KeepsMarkedPicturesOfDifferingSlidesAndOverwritesThemO
     EXPECT_TRUE(QFile::exists(mine));
 }
 
+// Every slide is drawn small; only the slide whose small pictures differ (2) and the slide
+// the digest named (3) are drawn again at the legible size, and only slide 2 differs there.
+TEST(ComparePicturesTest, DrawsAtTheLegibleSizeOnlyTheSlidesWithAReason) {
+    FakeBridge bridge;
+    const QList<QRect> box{QRect(50, 50, 100, 100)};
+    bridge.slideBoxes[QStringLiteral("file:///s.odp")] = {box, box, box, box};
+    bridge.slideBoxes[QStringLiteral("file:///r.ppt")] = {box, {}, box, box};
+    QStringList drawn;
+    bridge.onCall = [&](const FakeBridge::Call& call) {
+        if (call.name == QLatin1String("renderSlides"))
+            drawn << call.args.value(2) + u':' + call.args.value(3);
+    };
+    const OfficeRef desktop = bridge.createInstance(bridge.obtainServiceManager(), kDesktopService);
+    const auto load = [&](const char* url) {
+        return bridge.loadComponentFromURL(desktop, QString::fromLatin1(url), {}, 0, {});
+    };
+    QTemporaryDir dir;
+
+    const QList<SlidePictureDifference> differences = comparePictures(
+        bridge, load("file:///s.odp"), load("file:///r.ppt"), dir.path(), "s.odp", {3});
+
+    ASSERT_EQ(differences.size(), 1);
+    EXPECT_EQ(differences[0].slide, 2);
+    const QString survey = QString::number(kPictureSurveyWidth) + u':';
+    const QString legible = QString::number(kPictureWidth) + QStringLiteral(":2,3");
+    EXPECT_EQ(drawn, QStringList({survey, survey, legible, legible}));
+}
+
+TEST(SlidesNamedInTest, TakesTheSlideNumbersThatBeginDifferences) {
+    EXPECT_EQ(slidesNamedIn({QStringLiteral("slide 12: text \"a\" missing"),
+                             QStringLiteral("3 slides, result has 2"),
+                             QStringLiteral("slide 4: 1 of 2 pictures missing"),
+                             QStringLiteral("slide 12: a shape moved"),
+                             QStringLiteral("slides 2 and 3 in another order")}),
+              QList<int>({4, 12}));
+}
+
 // A signal ends the program while the office draws the source's slides: the exit hooks leave
 // none of them behind in the shared temporary folder.
 TEST(ComparePicturesTest, ThePicturesDrawnSoFarGoWithTheProgram) {

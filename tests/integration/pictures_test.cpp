@@ -92,6 +92,12 @@ TEST_F(PicturesTest, PlantedChangesAreFlaggedOnTheirSlideOnly) {
                     compareSlidePictures(QImage(as[1]), QImage(bs[1]));
                 EXPECT_FALSE(same.differs) << row.name << ": " << same.densestSquare;
                 EXPECT_TRUE(changed.differs) << row.name << ": " << changed.densestSquare;
+                // As a run compares them, with no slide named by the digest: the small survey
+                // must see the change for the legible pictures to be drawn.
+                const QList<SlidePictureDifference> found =
+                    comparePictures(bridge(), a, b, dir_.path() + u'/' + base, base);
+                ASSERT_EQ(found.size(), 1) << row.name;
+                EXPECT_EQ(found[0].slide, 2) << row.name;
                 std::cout << "[ pictures ] planted " << row.name << ": densest changed square "
                           << changed.densestSquare << " of " << kPictureBlock * kPictureBlock
                           << "\n";
@@ -136,6 +142,10 @@ TEST_F(PicturesTest, FaithfulResultsOfSamplesAndTestDecksRaiseNoAlarm) {
                 EXPECT_FALSE(c.differs) << file << " slide " << i + 1;
                 densest = std::max(densest, c.densestSquare);
             }
+            EXPECT_TRUE(comparePictures(bridge(), a, b, dir_.path() + QStringLiteral("/page"),
+                                        QString::fromStdString(file))
+                            .isEmpty())
+                << file;
             std::cout << "[ pictures ] " << file << ": converted in " << convertMs_ << " ms; "
                       << as.size() << " slides rendered in " << renderMs << " ms and compared in "
                       << timer.elapsed() - renderMs << " ms, densest changed square " << densest

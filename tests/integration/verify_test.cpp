@@ -413,6 +413,20 @@ TEST_F(VerifyOfficeTest, ReaderInsideTheOfficeReadsAsTheConnectionDoes) {
     }
     EXPECT_TRUE(bridge().readsInOffice());
     EXPECT_FALSE(wire.readsInOffice());
+    // Slides are drawn inside the office as over the connection: the ones asked for, alike.
+    const auto drawnBy = [&](UnoBridge& through, const QString& name) {
+        const OfficeRef document = openForReading(through, sources[0]);
+        const QStringList drawn = through.renderSlides(document, dir_.path(), name, 320, {1, 3, 9});
+        through.close(document, true);
+        return drawn;
+    };
+    const QStringList inside = drawnBy(bridge(), QStringLiteral("inside"));
+    const QStringList overWire = drawnBy(wire, QStringLiteral("wire"));
+    ASSERT_EQ(inside.size(), 2);
+    ASSERT_EQ(overWire.size(), 2);
+    EXPECT_TRUE(inside[1].endsWith(QLatin1String("inside-3.png")));
+    for (qsizetype i = 0; i < inside.size(); ++i)
+        EXPECT_EQ(QImage(inside[i]), QImage(overWire[i])) << i;
 
     // An office started afresh, as after a hang, gets a reader of its own.
     bridge().restart();

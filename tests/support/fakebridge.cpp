@@ -382,10 +382,14 @@ QList<FontUse> FakeBridge::doFinishFontTracking() {
 }
 
 QStringList FakeBridge::doRenderSlides(OfficeObject& document, const QString& folder,
-                                       const QString& baseName, int pixelWidth) {
+                                       const QString& baseName, int pixelWidth,
+                                       const QList<int>& wanted) {
     auto& doc = static_cast<Object&>(document);
+    QStringList numbers;
+    for (const int slide : wanted)
+        numbers << QString::number(slide);
     Call call{QStringLiteral("renderSlides"),
-              {folder, baseName, QString::number(pixelWidth)},
+              {folder, baseName, QString::number(pixelWidth), numbers.join(u',')},
               doc.label,
               doc.url,
               {}};
@@ -395,6 +399,8 @@ QStringList FakeBridge::doRenderSlides(OfficeObject& document, const QString& fo
     QStringList written;
     const double scale = pixelWidth / 400.0;
     for (qsizetype i = 0; i < slides.size(); ++i) {
+        if (!wanted.isEmpty() && !wanted.contains(int(i + 1)))
+            continue;
         QImage picture(pixelWidth, qRound(300 * scale), QImage::Format_RGB32);
         picture.fill(Qt::white);
         QPainter painter(&picture);

@@ -18,6 +18,7 @@
 
 #include "office/uno/inoffice/presentationreader.h"
 #include "office/uno/unodigest.h"
+#include "office/uno/unoslidepictures.h"
 #include "office/uno/unovalues.h"
 
 namespace {
@@ -31,19 +32,25 @@ class PresentationReader : public cppu::WeakImplHelper1<css::task::XJob> {
         : context_(std::move(context)) {}
 
     // Arguments: the open document, and how closely to read it; the answer is the digest's
-    // bytes.
+    // bytes. Or, with a picture width, which of its slides to draw where; the answer is the
+    // numbers of the slides drawn.
     css::uno::Any SAL_CALL
     execute(const css::uno::Sequence<css::beans::NamedValue>& arguments) override {
         Reference<css::uno::XInterface> document;
         slate::DigestReading reading;
+        slate::uno_detail::SlideDrawing drawing;
         for (const css::beans::NamedValue& argument : arguments) {
             if (argument.Name == slate::kReaderDocument)
                 argument.Value >>= document;
             else if (argument.Name == slate::kReaderFonts)
                 argument.Value >>= reading.fonts;
+            else
+                takeDrawing(argument, drawing);
         }
         // Anything but a UNO exception must not leave: it would end the office.
         try {
+            if (drawing.pixelWidth > 0)
+                return drawn(document, drawing);
             const QByteArray bytes = slate::digestToBytes(
                 slate::uno_detail::describeDocument(document, context_, reading));
             return css::uno::Any(css::uno::Sequence<sal_Int8>(
@@ -56,6 +63,26 @@ class PresentationReader : public cppu::WeakImplHelper1<css::task::XJob> {
     }
 
   private:
+    static void takeDrawing(const css::beans::NamedValue& argument,
+                            slate::uno_detail::SlideDrawing& drawing) {
+        rtl::OUString text;
+        css::uno::Sequence<sal_Int32> slides;
+        if (argument.Name == slate::kReaderPictureFolder && (argument.Value >>= text))
+            drawing.folderUrl = slate::uno_detail::toQString(text);
+        else if (argument.Name == slate::kReaderPictureName && (argument.Value >>= text))
+            drawing.baseName = slate::uno_detail::toQString(text);
+        else if (argument.Name == slate::kReaderPictureWidth)
+            argument.Value >>= drawing.pixelWidth;
+        else if (argument.Name == slate::kReaderPictureSlides && (argument.Value >>= slides))
+            drawing.slides = QList<int>(slides.begin(), slides.end());
+    }
+
+    css::uno::Any drawn(const Reference<css::uno::XInterface>& document,
+                        const slate::uno_detail::SlideDrawing& drawing) {
+        const QList<int> slides = slate::uno_detail::drawSlides(document, context_, drawing);
+        return css::uno::Any(css::uno::Sequence<sal_Int32>(slides.constData(), slides.size()));
+    }
+
     Reference<css::uno::XComponentContext> context_;
 };
 

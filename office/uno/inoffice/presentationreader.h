@@ -13,5 +13,10 @@ inline constexpr char kReaderImplementation[] = "example.slatemere.PresentationR
 // The names of the reader's arguments.
 inline constexpr char kReaderDocument[] = "Document";
 inline constexpr char kReaderFonts[] = "Fonts";
+// Given these, the reader draws slides as pictures instead (see unoslidepictures.h).
+inline constexpr char kReaderPictureFolder[] = "PictureFolder";
+inline constexpr char kReaderPictureName[] = "PictureName";
+inline constexpr char kReaderPictureWidth[] = "PictureWidth";
+inline constexpr char kReaderPictureSlides[] = "PictureSlides";
 
 }  // namespace slate
