@@ -37,7 +37,7 @@
 #include "office/officebridge.h"
 #include "service/service.h"
 #include "service/serviceclient.h"
-#include "verify/picturepage.h"
+#include "verify/pictures/picturepage.h"
 
 #if SLATE_HAVE_UNO
 #include "office/uno/unooffices.h"

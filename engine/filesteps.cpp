@@ -15,7 +15,7 @@
 #include "joblist/joblist.h"
 #include "office/fileurl.h"
 #include "office/officecalls.h"
-#include "verify/picturepage.h"
+#include "verify/pictures/picturepage.h"
 
 namespace slate {
 

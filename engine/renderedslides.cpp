@@ -4,7 +4,6 @@
 #include "engine/renderedslides.h"
 
 #include <QDir>
-#include <QImage>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -49,23 +48,20 @@ class RenderedFolder {
     int hook_ = 0;
 };
 
-// The pictures of `slides` (all when empty) at `width`, each in its slide's place in a list as
-// long as the document's slides (`count`; -1: as many as were drawn); a slide not drawn is a
-// null picture.
-QList<QImage> renderAll(OfficeBridge& bridge, const OfficeRef& document, const QString& folder,
-                        const QString& baseName, int width, const QList<int>& slides = {},
-                        qsizetype count = -1) {
+// The files of `slides` (all when empty) drawn at `width`, each in its slide's place in a list
+// as long as the document's slides (`count`; -1: as many as were drawn); a slide not drawn has
+// an empty path.
+SlidePictureFiles renderAll(OfficeBridge& bridge, const OfficeRef& document, const QString& folder,
+                            const QString& baseName, int width, const QList<int>& slides = {},
+                            qsizetype count = -1) {
     const QStringList paths = bridge.renderSlides(document, folder, baseName, width, slides);
-    QList<QImage> pictures(count < 0 ? paths.size() : count);
+    SlidePictureFiles files(count < 0 ? paths.size() : count);
     for (qsizetype i = 0; i < paths.size(); ++i) {
-        QImage picture(paths[i]);
-        if (picture.isNull())
-            throw OfficeError(QStringLiteral("The office rendered no picture at %1").arg(paths[i]));
         const qsizetype at = slides.isEmpty() ? i : slides.value(i) - 1;
-        if (at >= 0 && at < pictures.size())
-            pictures[at] = picture;
+        if (at >= 0 && at < files.size())
+            files[at] = paths[i];
     }
-    return pictures;
+    return files;
 }
 
 // The slides of `suspects` that a document of `count` slides has.
@@ -87,21 +83,21 @@ QList<SlidePictureDifference> comparePictures(OfficeBridge& bridge, const Office
     if (!rendered.isValid())
         throw AppError(QStringLiteral("No temporary folder for the slides' pictures."));
     const QString folder = rendered.path();
-    const QList<QImage> sourceSurvey =
+    const SlidePictureFiles sourceSurvey =
         renderAll(bridge, source, folder, QStringLiteral("ss"), kPictureSurveyWidth);
-    const QList<QImage> resultSurvey =
+    const SlidePictureFiles resultSurvey =
         renderAll(bridge, result, folder, QStringLiteral("rs"), kPictureSurveyWidth);
-    const QList<int> suspects = slidesToCompareClosely(sourceSurvey, resultSurvey, named);
+    const QList<int> suspects = slidesToCompareFilesClosely(sourceSurvey, resultSurvey, named);
     if (suspects.isEmpty())
         return {};
     const qsizetype sourceCount = sourceSurvey.size(), resultCount = resultSurvey.size();
-    const QList<QImage> sources =
+    const SlidePictureFiles sources =
         renderAll(bridge, source, folder, QStringLiteral("s"), kPictureWidth,
                   within(suspects, sourceCount), sourceCount);
-    const QList<QImage> results =
+    const SlidePictureFiles results =
         renderAll(bridge, result, folder, QStringLiteral("r"), kPictureWidth,
                   within(suspects, resultCount), resultCount);
-    return comparePictureLists(sources, results, dir, name);
+    return comparePictureFiles(sources, results, dir, name);
 }
 
 }  // namespace slate

@@ -7,7 +7,7 @@
 #include <QString>
 
 #include "office/officebridge.h"
-#include "verify/slidepictures.h"
+#include "verify/pictures/slidepicturefiles.h"
 
 namespace slate {
 

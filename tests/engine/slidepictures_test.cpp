@@ -18,7 +18,8 @@
 #include "engine/renderedslides.h"
 #include "support/fakebridge.h"
 #include "support/tempfiles.h"
-#include "verify/picturepage.h"
+#include "verify/pictures/picturepage.h"
+#include "verify/pictures/slidepictures.h"
 
 namespace slate {
 namespace {

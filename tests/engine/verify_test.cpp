@@ -14,7 +14,8 @@
 #include "common/platform/filesystem.h"
 #include "runfixture.h"
 #include "verify/picturefingerprint.h"
-#include "verify/picturepage.h"
+#include "verify/pictures/picturepage.h"
+#include "verify/pictures/slidepictures.h"
 #include "verify/presentationdigest.h"
 #include "verify/textmatching.h"
 

@@ -10,6 +10,7 @@
 
 #include "engine/renderedslides.h"
 #include "officefixture.h"
+#include "verify/pictures/slidepictures.h"
 
 namespace slate::testing {
 namespace {

@@ -3,10 +3,15 @@
 
 #pragma once
 
+// Slide pictures as pixels, for the pictures' own code and its tests: the rest of the
+// program hands over files (slidepicturefiles.h) and needs no graphics library.
+
 #include <QImage>
 #include <QList>
 #include <QRect>
 #include <QString>
+
+#include "verify/pictures/slidepicturefiles.h"
 
 namespace slate {
 
@@ -38,15 +43,6 @@ inline constexpr int kPictureDrift = 3;
 // square of kPictureBlock by kPictureBlock changed (measured: see README).
 inline constexpr int kPictureBlock = 8;
 inline constexpr int kPictureDenseBlock = 10;
-// Slides are rendered this many pixels wide: body text legible, so a changed word shows.
-inline constexpr int kPictureWidth = 960;
-// Drawing every slide of both documents that wide costs several times their conversion, so
-// every slide is first drawn this wide (18-point text about 7 pixels high) and compared by the
-// same rule; only a slide that differs there, or that the digest names, is drawn again at
-// kPictureWidth. A solid change (a word, a colour, a place) fills a square more densely at
-// this size, not less; what a survey misses by its coarseness the digest names (see README).
-inline constexpr int kPictureSurveyWidth = 320;
-
 // The picture as opaque RGB at `size`: a transparent background counts as the white page it
 // shows on.
 QImage normalisedPicture(const QImage& image, const QSize& size);
@@ -59,22 +55,6 @@ PictureComparison compareSlidePictures(const QImage& source, const QImage& resul
 // kPictureSurveyWidth differ, those only one document has, and those in `named`.
 QList<int> slidesToCompareClosely(const QList<QImage>& sources, const QList<QImage>& results,
                                   const QList<int>& named);
-
-// The slides that differences such as "slide 4: text ... missing" name, ascending.
-QList<int> slidesNamedIn(const QStringList& differences);
-
-// One slide whose pictures differ, with the pictures kept for the page.
-struct SlidePictureDifference {
-    int slide = 0;  // counted from 1
-    double changedShare = 0;
-    QRect changedArea;
-    // File names in the page's folder, the changed area marked on both; empty for a slide
-    // that only the other document has.
-    QString sourcePicture;
-    QString resultPicture;
-    // "slide 4: pictures differ (12% changed)"
-    QString text() const;
-};
 
 // Compares the pictures of a source's slides with those of its result's, slide by slide, and
 // keeps in `dir` the two pictures of each slide that differs, named after `name` (the file as

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Slatemere Converter developers
 // SPDX-License-Identifier: MIT
 
-#include "verify/slidepictures.h"
+#include "verify/pictures/slidepictures.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "verify/slidepictures.h"
+#include "verify/pictures/slidepictures.h"
 
 namespace slate {
 

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Slatemere Converter developers
 // SPDX-License-Identifier: MIT
 
-#include "verify/picturepage.h"
+#include "verify/pictures/picturepage.h"
 
 #include <QDir>
 #include <QSaveFile>

@@ -8,7 +8,7 @@
 
 #include <mutex>
 
-#include "verify/slidepictures.h"
+#include "verify/pictures/slidepicturefiles.h"
 
 namespace slate {
 
