@@ -232,11 +232,11 @@ void FileSteps::readSource(FileSlots& s, OfficeBridge& bridge) {
     s.sourceDigest = bridge.describePresentation(s.document);
 }
 
-// Reads the result back through the same office, hidden and read-only, and compares it with
+// Reads the result back through the same office, read-only and unseen, and compares it with
 // the source as it was read. The result itself is never changed.
 void FileSteps::compareResult(FileSlots& s, OfficeBridge& bridge) {
-    const OfficeRef result =
-        officecalls::loadReadOnly(bridge, s.desktop, fileUrlFromPath(s.outputPath, separator_));
+    const OfficeRef result = officecalls::loadResultToRead(
+        bridge, s.serviceManager, fileUrlFromPath(s.outputPath, separator_));
     if (!result) {
         s.verdict = unreadableVerdict();
         return;

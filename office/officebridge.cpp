@@ -44,6 +44,12 @@ OfficeRef OfficeBridge::loadComponentFromURL(const OfficeRef& desktop, const QSt
                                searchFlags, arguments, passwords);
 }
 
+OfficeRef OfficeBridge::loadPresentationToRead(const OfficeRef& serviceManager, const QString& url,
+                                               const PropertyList& arguments) {
+    return doLoadPresentationToRead(require(serviceManager, "loadPresentationToRead"), url,
+                                    arguments);
+}
+
 OfficeRef OfficeBridge::doLoadWithPasswords(OfficeObject& desktop, const QString& url,
                                             const QString& targetFrameName, qint16 searchFlags,
                                             const PropertyList& arguments, DocumentPasswords&) {

@@ -89,6 +89,9 @@ inline const QString kPropertyValueType = QStringLiteral("com.sun.star.beans.Pro
       (OfficeObject & desktop, const QString& url, const QString& targetFrameName,                \
        qint16 searchFlags, const PropertyList& arguments),                                        \
       (desktop, url, targetFrameName, searchFlags, arguments))                                    \
+    X(OfficeRef, doLoadPresentationToRead,                                                        \
+      (OfficeObject & serviceManager, const QString& url, const PropertyList& arguments),         \
+      (serviceManager, url, arguments))                                                           \
     X(OfficeRef, doGetCurrentController, (OfficeObject & document), (document))                   \
     X(OfficeRef, doGetFrame, (OfficeObject & controller), (controller))                           \
     X(DispatchResult, doExecuteDispatch,                                                          \
@@ -141,6 +144,10 @@ class OfficeBridge {
     OfficeRef loadComponentFromURL(const OfficeRef& desktop, const QString& url,
                                    const QString& targetFrameName, qint16 searchFlags,
                                    const PropertyList& arguments, DocumentPasswords& passwords);
+    // Opens a presentation with no window and no view: to be read, not shown or saved.
+    // An empty reference when the office cannot open it.
+    OfficeRef loadPresentationToRead(const OfficeRef& serviceManager, const QString& url,
+                                     const PropertyList& arguments);
     OfficeRef getCurrentController(const OfficeRef& document);
     OfficeRef getFrame(const OfficeRef& controller);
     DispatchResult executeDispatch(const OfficeRef& dispatchHelper, const OfficeRef& frame,
@@ -158,8 +165,8 @@ class OfficeBridge {
     PresentationDigest describePresentation(const OfficeRef& document,
                                             const DigestReading& reading = {});
     // Renders the `slides` of `document` (numbered from 1; empty: every slide), in order, as
-    // opaque PNGs `pixelWidth` wide (the height keeps the slide's shape) into the existing
-    // `folder`, named `baseName`-1.png, -2.png, ... after their slides; returns the paths
+    // opaque pictures `pixelWidth` wide (the height keeps the slide's shape) into the existing
+    // `folder`, one file each, named after `baseName` and their slides; returns the paths
     // written. A slide the document does not have is left out.
     QStringList renderSlides(const OfficeRef& document, const QString& folder,
                              const QString& baseName, int pixelWidth,

@@ -20,10 +20,13 @@ OfficeRef loadHidden(OfficeBridge& bridge, const OfficeRef& desktop, const QStri
     return bridge.loadComponentFromURL(desktop, url, QStringLiteral("_blank"), 0, load, passwords);
 }
 
-OfficeRef loadReadOnly(OfficeBridge& bridge, const OfficeRef& desktop, const QString& url) {
-    const PropertyList load{MakePropertyValue(bridge, QStringLiteral("Hidden"), true),
-                            MakePropertyValue(bridge, QStringLiteral("ReadOnly"), true)};
-    return bridge.loadComponentFromURL(desktop, url, QStringLiteral("_blank"), 0, load);
+OfficeRef loadResultToRead(OfficeBridge& bridge, const OfficeRef& serviceManager,
+                           const QString& url) {
+    // Named, the filter spares the office looking into the file to learn what it is; a file
+    // that is not what it was written as is unreadable.
+    const PropertyList load{MakePropertyValue(bridge, QStringLiteral("ReadOnly"), true),
+                            powerPoint97Filter(bridge)};
+    return bridge.loadPresentationToRead(serviceManager, url, load);
 }
 
 PropertyValue targetUrl(OfficeBridge& bridge, const QString& url) {

@@ -19,8 +19,10 @@ OfficeRef loadHidden(OfficeBridge& bridge, const OfficeRef& desktop, const QStri
 OfficeRef loadHidden(OfficeBridge& bridge, const OfficeRef& desktop, const QString& url,
                      DocumentPasswords& passwords);
 
-// Opens the file at `url` hidden and read-only, in a new frame, for reading it back.
-OfficeRef loadReadOnly(OfficeBridge& bridge, const OfficeRef& desktop, const QString& url);
+// Opens the PowerPoint 97 result at `url` read-only, with no window, for reading it back;
+// an empty reference when the office cannot open it.
+OfficeRef loadResultToRead(OfficeBridge& bridge, const OfficeRef& serviceManager,
+                           const QString& url);
 
 // The three properties of a save, each made on its own so a failed one can be told apart.
 PropertyValue targetUrl(OfficeBridge& bridge, const QString& url);

@@ -24,6 +24,12 @@ OfficeRef TimingBridge::doLoadWithPasswords(OfficeObject& desktop, const QString
     });
 }
 
+OfficeRef TimingBridge::doLoadPresentationToRead(OfficeObject& serviceManager, const QString& url,
+                                                 const PropertyList& arguments) {
+    return timed(
+        [&] { return ForwardingBridge::doLoadPresentationToRead(serviceManager, url, arguments); });
+}
+
 DispatchResult TimingBridge::doExecuteDispatch(OfficeObject& dispatchHelper, OfficeObject& frame,
                                                const QString& command,
                                                const QString& targetFrameName, qint16 searchFlags,

@@ -26,6 +26,8 @@ class TimingBridge : public ForwardingBridge {
                                   const QString& targetFrameName, qint16 searchFlags,
                                   const PropertyList& arguments,
                                   DocumentPasswords& passwords) override;
+    OfficeRef doLoadPresentationToRead(OfficeObject& serviceManager, const QString& url,
+                                       const PropertyList& arguments) override;
     DispatchResult doExecuteDispatch(OfficeObject& dispatchHelper, OfficeObject& frame,
                                      const QString& command, const QString& targetFrameName,
                                      qint16 searchFlags, const PropertyList& arguments) override;

@@ -12,8 +12,10 @@
 #include <com/sun/star/frame/XDispatchHelper.hpp>
 #include <com/sun/star/frame/XDispatchProvider.hpp>
 #include <com/sun/star/frame/XFrame.hpp>
+#include <com/sun/star/frame/XLoadable.hpp>
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
+#include <com/sun/star/uno/RuntimeException.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 #include <rtl/ref.hxx>
 
@@ -31,6 +33,7 @@ namespace slate {
 using namespace uno_detail;
 using css::uno::Reference;
 using css::uno::UNO_QUERY;
+using css::uno::UNO_QUERY_THROW;
 
 namespace {
 
@@ -61,6 +64,14 @@ OfficeRef wrap(const Reference<css::uno::XInterface>& object,
     if (!object.is())
         return nullptr;
     return std::make_shared<UnoObject>(object, context);
+}
+
+// Closes a model whose load failed; it holds nothing worth a second error.
+void closeQuietly(const Reference<css::frame::XLoadable>& model) {
+    try {
+        Reference<css::util::XCloseable>(model, UNO_QUERY_THROW)->close(true);
+    } catch (const css::uno::Exception&) {
+    }
 }
 
 }  // namespace
@@ -157,6 +168,48 @@ OfficeRef UnoBridge::doLoadWithPasswords(OfficeObject& desktop, const QString& u
     return document;
 }
 
+OfficeRef UnoBridge::doLoadPresentationToRead(OfficeObject& serviceManager, const QString& url,
+                                              const PropertyList& arguments) {
+    auto properties = toPropertySequence(arguments);
+    // Asked for a password, the load is told no: a result is read as it was written.
+    const rtl::Reference<LoadInteraction> interaction(new LoadInteraction({}));
+    const css::beans::PropertyValue added[] = {
+        css::beans::PropertyValue("URL", 0, css::uno::Any(toOUString(url)),
+                                  css::beans::PropertyState_DIRECT_VALUE),
+        css::beans::PropertyValue(
+            "InteractionHandler", 0,
+            css::uno::Any(Reference<css::task::XInteractionHandler>(interaction.get())),
+            css::beans::PropertyState_DIRECT_VALUE)};
+    const sal_Int32 count = properties.getLength();
+    properties.realloc(count + sal_Int32(std::size(added)));
+    std::copy(std::begin(added), std::end(added), properties.getArray() + count);
+    OfficeRef document;
+    session_->call([&] {
+        const auto factory =
+            require<css::lang::XMultiComponentFactory>(serviceManager, "loadPresentationToRead");
+        const Reference<css::uno::XComponentContext>& context = unoObject(serviceManager).context();
+        // A model loaded by itself gets no frame, controller or view: a third less to build.
+        const Reference<css::frame::XLoadable> model(
+            factory->createInstanceWithContext("com.sun.star.presentation.PresentationDocument",
+                                               context),
+            UNO_QUERY);
+        if (!model.is())
+            throw OfficeError(QStringLiteral("The office cannot make a presentation"));
+        // A file the office cannot read throws, where a load through the desktop gives no
+        // document; a lost office throws a runtime exception, which goes on.
+        try {
+            model->load(properties);
+        } catch (const css::uno::RuntimeException&) {
+            throw;
+        } catch (const css::uno::Exception&) {
+            closeQuietly(model);
+            return;
+        }
+        document = wrap(model, context);
+    });
+    return document;
+}
+
 OfficeRef UnoBridge::doGetCurrentController(OfficeObject& document) {
     OfficeRef controller;
     session_->call([&] {
@@ -250,7 +303,7 @@ QStringList UnoBridge::doRenderSlides(OfficeObject& document, const QString& fol
     });
     QStringList written;
     for (const int slide : drawn)
-        written << folder + QStringLiteral("/%1-%2.png").arg(baseName).arg(slide);
+        written << folder + u'/' + slidePictureName(baseName, slide);
     return written;
 }
 

@@ -13,6 +13,7 @@
 #include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/drawing/FillStyle.hpp>
+#include <com/sun/star/drawing/HomogenMatrix3.hpp>
 #include <com/sun/star/drawing/XDrawPagesSupplier.hpp>
 #include <com/sun/star/drawing/XShape.hpp>
 #include <com/sun/star/drawing/XShapeDescriptor.hpp>
@@ -26,6 +27,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cmath>
 #include <mutex>
 
 #include "office/uno/unoshapecontent.h"
@@ -145,7 +147,7 @@ class Reader {
         const ShapeKind kind = kindOf(type);
         if (kind == ShapeKind::Skipped)
             return;
-        ShapeDigest record = placed(shape);
+        ShapeDigest record = placed(shape, type);
         record.group = group;
         if (kind != ShapeKind::Group && record.offSlide)
             ++slide.offSlide;
@@ -251,12 +253,13 @@ class Reader {
 
     // A shape's bounds in master units, and whether it lies wholly outside the slide, where no
     // one sees it in a show.
-    ShapeDigest placed(const Reference<css::drawing::XShapeDescriptor>& descriptor) const {
+    ShapeDigest placed(const Reference<css::drawing::XShapeDescriptor>& descriptor,
+                       const QString& type) const {
         ShapeDigest record;
         const Reference<css::drawing::XShape> shape(descriptor, UNO_QUERY);
         if (!shape.is())
             return record;
-        const css::awt::Point at = shape->getPosition();
+        const css::awt::Point at = positionOf(shape, type);
         const css::awt::Size size = shape->getSize();
         record.x = toMasterUnits(at.X);
         record.y = toMasterUnits(at.Y);
@@ -266,6 +269,23 @@ class Reader {
                           (at.X >= pageWidth_ || at.Y >= pageHeight_ || at.X + size.Width <= 0 ||
                            at.Y + size.Height <= 0);
         return record;
+    }
+
+    // Where a shape starts. A custom shape (every drawing shape read from a PowerPoint 97
+    // file) works out its whole outline to answer getPosition, a quarter of a millisecond
+    // each; its transformation says the same for one that is not turned or slanted.
+    static css::awt::Point positionOf(const Reference<css::drawing::XShape>& shape,
+                                      const QString& type) {
+        const Reference<css::beans::XPropertySet> properties(shape, UNO_QUERY);
+        css::drawing::HomogenMatrix3 matrix;
+        if (properties.is() && type.endsWith(QLatin1String(".CustomShape")) &&
+            (properties->getPropertyValue("Transformation") >>= matrix) &&
+            matrix.Line1.Column2 == 0 && matrix.Line2.Column1 == 0 && matrix.Line1.Column1 > 0 &&
+            matrix.Line2.Column2 > 0) {
+            return css::awt::Point(sal_Int32(std::lround(matrix.Line1.Column3)),
+                                   sal_Int32(std::lround(matrix.Line2.Column3)));
+        }
+        return shape->getPosition();
     }
 
     // How a shape is filled, its colour into `record` when it is one. A picture frame that

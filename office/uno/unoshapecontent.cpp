@@ -8,9 +8,14 @@
 #include <com/sun/star/chart/XChartDocument.hpp>
 #include <com/sun/star/drawing/FillStyle.hpp>
 #include <com/sun/star/drawing/XMasterPageTarget.hpp>
+#include <com/sun/star/io/XInputStream.hpp>
 
+#include <QCryptographicHash>
+#include <QHash>
 #include <QStringList>
 
+#include <cstring>
+#include <mutex>
 #include <optional>
 
 #include "office/uno/unovalues.h"
@@ -41,6 +46,30 @@ std::optional<QString> ownBackground(const Reference<css::beans::XPropertySet>& 
     return QStringLiteral("#%1").arg(quint32(colour) & 0xffffff, 6, 16, QLatin1Char('0'));
 }
 
+// Fingerprints of pictures seen before in this office, by a hash of the bytes they were stored
+// as: the same bytes decode to the same pixels. A deck shows one picture many times, and its
+// result stores it unchanged; asking the office for every pixel costs a millisecond or more a
+// picture, reading the stored bytes a few microseconds.
+std::mutex knownMutex;
+QHash<QByteArray, QByteArray> knownPrints;
+constexpr qsizetype kKnownPrints = 1024;
+
+// A hash of the bytes a picture shape's picture was stored as; empty for a picture the office
+// made itself, which it has no stored bytes of.
+QByteArray storedHash(const Reference<css::beans::XPropertySet>& shape) {
+    Reference<css::io::XInputStream> stream;
+    if (!shape->getPropertySetInfo()->hasPropertyByName("GraphicStream") ||
+        !(shape->getPropertyValue("GraphicStream") >>= stream) || !stream.is())
+        return {};
+    QCryptographicHash hash(QCryptographicHash::Blake2b_256);
+    qint64 total = 0;
+    css::uno::Sequence<sal_Int8> chunk;
+    for (sal_Int32 read; (read = stream->readBytes(chunk, 1 << 16)) > 0; total += read)
+        hash.addData(QByteArrayView(reinterpret_cast<const char*>(chunk.getConstArray()), read));
+    stream->closeInput();
+    return total > 0 ? hash.result() : QByteArray();
+}
+
 }  // namespace
 
 QString backgroundOf(const Reference<css::uno::XInterface>& page) {
@@ -58,10 +87,24 @@ QByteArray fingerprintOf(const Reference<css::beans::XPropertySet>& shape, const
         shape->getPropertyValue(rtl::OUString::createFromAscii(property)) >>= bitmap;
     if (!bitmap.is())
         return {};
+    const QByteArray stored =
+        std::strcmp(property, "Graphic") == 0 ? storedHash(shape) : QByteArray();
+    if (!stored.isEmpty()) {
+        std::lock_guard lock(knownMutex);
+        if (const auto known = knownPrints.constFind(stored); known != knownPrints.cend())
+            return *known;
+    }
     // The office hands over every pixel; only the brief fingerprint is kept.
     const css::uno::Sequence<sal_Int8> dib = bitmap->getDIB();
-    return pictureFingerprint(QByteArray::fromRawData(
+    const QByteArray print = pictureFingerprint(QByteArray::fromRawData(
         reinterpret_cast<const char*>(dib.getConstArray()), dib.getLength()));
+    if (!stored.isEmpty()) {
+        std::lock_guard lock(knownMutex);
+        if (knownPrints.size() >= kKnownPrints)
+            knownPrints.clear();
+        knownPrints.insert(stored, print);
+    }
+    return print;
 }
 
 QString chartDataOf(const Reference<css::beans::XPropertySet>& shape) {

@@ -9,10 +9,13 @@
 #include <com/sun/star/document/XExporter.hpp>
 #include <com/sun/star/document/XFilter.hpp>
 #include <com/sun/star/drawing/XDrawPagesSupplier.hpp>
+#include <com/sun/star/io/SequenceOutputStream.hpp>
+#include <com/sun/star/io/XSequenceOutputStream.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
 #include <com/sun/star/lang/XMultiComponentFactory.hpp>
 #include <com/sun/star/uno/RuntimeException.hpp>
 
+#include <QFile>
 #include <QUrl>
 
 #include <algorithm>
@@ -23,6 +26,7 @@ namespace slate::uno_detail {
 
 using css::uno::Reference;
 using css::uno::UNO_QUERY;
+using css::uno::UNO_QUERY_THROW;
 
 namespace {
 
@@ -61,13 +65,30 @@ css::uno::Sequence<css::beans::PropertyValue> pictureData(
     return css::uno::Sequence<css::beans::PropertyValue>(given, std::size(given));
 }
 
+// Drawn into memory: the office would write a file of its own through a temporary copy and
+// flush it to the disk, a third of the time a slide takes, for a picture that lives a moment.
 css::uno::Sequence<css::beans::PropertyValue> exportArguments(
-    const QString& url, const css::uno::Sequence<css::beans::PropertyValue>& data) {
+    const Reference<css::io::XOutputStream>& stream,
+    const css::uno::Sequence<css::beans::PropertyValue>& data) {
     const css::beans::PropertyValue given[] = {
-        property("URL", css::uno::Any(toOUString(url))),
+        property("OutputStream", css::uno::Any(stream)),
         property("MediaType", css::uno::Any(rtl::OUString("image/png"))),
         property("FilterData", css::uno::Any(data))};
     return css::uno::Sequence<css::beans::PropertyValue>(given, std::size(given));
+}
+
+// Writes a picture the office drew, whole, or throws.
+void writeFile(const QString& path, const css::uno::Sequence<sal_Int8>& bytes, int slide) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(reinterpret_cast<const char*>(bytes.getConstArray()), bytes.getLength()) !=
+            bytes.getLength() ||
+        !file.flush()) {
+        throw css::uno::RuntimeException(
+            toOUString(QStringLiteral("The picture of slide %1 could not be written: %2")
+                           .arg(slide)
+                           .arg(file.errorString())));
+    }
 }
 
 }  // namespace
@@ -85,6 +106,7 @@ QList<int> drawSlides(const Reference<css::uno::XInterface>& document,
         throw css::uno::RuntimeException("The office cannot render slides as pictures");
     const Reference<css::container::XIndexAccess> pages(supplier->getDrawPages(), UNO_QUERY);
     const sal_Int32 count = pages.is() ? pages->getCount() : 0;
+    const QString folder = QUrl(drawing.folderUrl).toLocalFile();
     QList<int> drawn;
     // Every slide of a presentation has the same size: asked once.
     css::uno::Sequence<css::beans::PropertyValue> data;
@@ -94,14 +116,16 @@ QList<int> drawSlides(const Reference<css::uno::XInterface>& document,
         const Reference<css::lang::XComponent> page(pages->getByIndex(i), UNO_QUERY);
         if (!data.hasElements())
             data = pictureData(page, drawing.pixelWidth);
-        const QString name = QStringLiteral("%1-%2.png").arg(drawing.baseName).arg(i + 1);
+        const Reference<css::io::XSequenceOutputStream> picture =
+            css::io::SequenceOutputStream::create(context);
         exporter->setSourceDocument(page);
         if (!filter->filter(exportArguments(
-                drawing.folderUrl + u'/' + QString::fromLatin1(QUrl::toPercentEncoding(name)),
-                data))) {
+                Reference<css::io::XOutputStream>(picture, UNO_QUERY_THROW), data))) {
             throw css::uno::RuntimeException(
                 toOUString(QStringLiteral("The office could not render slide %1").arg(i + 1)));
         }
+        writeFile(folder + u'/' + slidePictureName(drawing.baseName, int(i + 1)),
+                  picture->getWrittenBytes(), int(i + 1));
         drawn << int(i + 1);
     }
     return drawn;

@@ -16,10 +16,15 @@ namespace css = com::sun::star;
 // Which slides of a presentation to draw, how wide, and where.
 struct SlideDrawing {
     QString folderUrl;  // an existing folder, as an encoded file URL
-    QString baseName;   // the pictures are named baseName-1.png, -2.png, ... after their slides
+    QString baseName;   // the pictures are named after their slides: slidePictureName()
     int pixelWidth = 0;
     QList<int> slides;  // numbered from 1; empty: every slide
 };
+
+// The file a slide's picture is written to: baseName-1.png, -2.png, ...
+inline QString slidePictureName(const QString& baseName, int slide) {
+    return QStringLiteral("%1-%2.png").arg(baseName).arg(slide);
+}
 
 // Draws the slides `drawing` asks for through the office's graphic export, as opaque PNGs
 // that keep the slide's shape; the numbers of the slides drawn (a slide the document lacks is

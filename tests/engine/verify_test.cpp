@@ -376,11 +376,12 @@ struct EngineCase {
 // The office gives no document for that file.
 std::function<void(FakeBridge&)> noDocumentFor(const char* name) {
     return [name](FakeBridge& b) {
-        b.addRule({FakeBridge::Action::EmptyDocument,
-                   QStringLiteral("loadComponentFromURL"),
-                   0,
-                   QLatin1String(name),
-                   {}});
+        for (const char* load : {"loadComponentFromURL", "loadPresentationToRead"})
+            b.addRule({FakeBridge::Action::EmptyDocument,
+                       QLatin1String(load),
+                       0,
+                       QLatin1String(name),
+                       {}});
     };
 }
 
@@ -428,13 +429,20 @@ TEST_P(VerifyRunTest, EndsAsTheResultDeserves) {
     EXPECT_EQ(bridge.count(QStringLiteral("executeDispatch")), c.onlyVerify ? 0 : 1);
     const QStringList loads = urlsOf(QStringLiteral("loadComponentFromURL"));
     EXPECT_EQ(loads.contains(url(source)), c.resultThere || !c.onlyVerify);
-    // Every document opened was closed again.
+    // Every document opened was closed again; the result was opened only to be read.
     int opened = 0;
-    for (const FakeBridge::Call& call : bridge.calls())
-        opened += call.name == QLatin1String("loadComponentFromURL") && !call.result.isEmpty();
+    for (const FakeBridge::Call& call : bridge.calls()) {
+        opened += (call.name == QLatin1String("loadComponentFromURL") ||
+                   call.name == QLatin1String("loadPresentationToRead")) &&
+                  !call.result.isEmpty();
+    }
     EXPECT_EQ(bridge.count(QStringLiteral("Close")), opened);
-    for (const QString& line : bridge.log().filter(QStringLiteral("a.ppt, _blank")))
-        EXPECT_TRUE(line.contains(QStringLiteral("ReadOnly=true"))) << line.toStdString();
+    for (const QString& line : bridge.log().filter(QStringLiteral("a.ppt"))) {
+        if (!line.contains(QStringLiteral("executeDispatch")))
+            EXPECT_TRUE(line.contains(QStringLiteral("loadPresentationToRead")) &&
+                        line.contains(QStringLiteral("ReadOnly=true")))
+                << line.toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -284,6 +284,20 @@ OfficeRef FakeBridge::doLoadWithPasswords(OfficeObject& desktop, const QString& 
     return {};
 }
 
+OfficeRef FakeBridge::doLoadPresentationToRead(OfficeObject& serviceManager, const QString& url,
+                                               const PropertyList& arguments) {
+    Call call{QStringLiteral("loadPresentationToRead"),
+              {url, describe(arguments)},
+              static_cast<Object&>(serviceManager).label,
+              url,
+              {}};
+    if (begin(call) == Action::EmptyDocument)
+        return {};
+    OfficeRef document = make(QStringLiteral("document"), url);
+    finish(call, document);
+    return document;
+}
+
 OfficeRef FakeBridge::doGetCurrentController(OfficeObject& document) {
     return objectOf(QStringLiteral("getCurrentController"), document, QStringLiteral("controller"));
 }
