@@ -17,7 +17,8 @@ namespace slate {
 namespace {
 
 // A picture as brightness and the two colour axes of the YIQ space, which weigh a difference
-// roughly as the eye does.
+// roughly as the eye does. Worked out only where asked: most pixels of two pictures of a slide
+// are the same and are never looked at more closely.
 class Plane {
   public:
     struct Pixel {
@@ -26,35 +27,32 @@ class Plane {
 
     explicit Plane(const QImage& image)
         : image_(image),
+          bits_(image_.constBits()),
+          stride_(image_.bytesPerLine()),
           width_(image.width()),
-          height_(image.height()),
-          pixels_(std::size_t(width_) * height_) {
-        Pixel* out = pixels_.data();
-        for (int y = 0; y < height_; ++y) {
-            const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-            for (int x = 0; x < width_; ++x, ++out) {
-                const float r = qRed(line[x]), g = qGreen(line[x]), b = qBlue(line[x]);
-                *out = {0.29889531f * r + 0.58662247f * g + 0.11448223f * b,
-                        0.59597799f * r - 0.27417610f * g - 0.32180189f * b,
-                        0.21147017f * r - 0.52261711f * g + 0.31114694f * b};
-            }
-        }
-    }
+          height_(image.height()) {}
     QRgb rgb(const QPoint& p) const {
-        return reinterpret_cast<const QRgb*>(image_.constScanLine(p.y()))[p.x()];
+        return reinterpret_cast<const QRgb*>(bits_ + stride_ * p.y())[p.x()];
     }
     int width() const { return width_; }
     int height() const { return height_; }
-    const Pixel& at(const QPoint& p) const { return pixels_[std::size_t(p.y()) * width_ + p.x()]; }
+    Pixel at(const QPoint& p) const {
+        const QRgb c = rgb(p);
+        const float r = qRed(c), g = qGreen(c), b = qBlue(c);
+        return {0.29889531f * r + 0.58662247f * g + 0.11448223f * b,
+                0.59597799f * r - 0.27417610f * g - 0.32180189f * b,
+                0.21147017f * r - 0.52261711f * g + 0.31114694f * b};
+    }
     QPoint clamped(const QPoint& p) const {
         return {std::clamp(p.x(), 0, width_ - 1), std::clamp(p.y(), 0, height_ - 1)};
     }
 
   private:
     QImage image_;
+    const uchar* bits_;
+    qsizetype stride_;
     int width_;
     int height_;
-    std::vector<Pixel> pixels_;
 };
 
 // 0 for the same colour, 1 for black against white.
