@@ -14,6 +14,8 @@
 
 #include <functional>
 
+#include "office/fileurl.h"
+#include "office/officecalls.h"
 #include "officefixture.h"
 
 // Results read back by the real office: defects planted through the office are named, and
@@ -376,6 +378,27 @@ TEST_F(VerifyOfficeTest, NamesEachPlantedDefectAndFindsFaithfulResultsTheSame) {
                    .toStringList()
                    .join(u';')
                    .toStdString();
+    }
+}
+
+// A result opened to be read, with no window, reads as one opened in a hidden window does.
+TEST_F(VerifyOfficeTest, ResultOpenedWithNoWindowReadsAsAShownOne) {
+    QStringList sources{path(QStringLiteral("rich.odp"))};
+    makeOdp(bridge(), sources[0], deck());
+    const QDir samples(QStringLiteral(SLATE_SAMPLES_DIR));
+    for (const QString& sample : samples.entryList({QStringLiteral("*.odp")}, QDir::Files))
+        sources << samples.filePath(sample);
+    for (const QString& source : sources) {
+        const QString ppt = path(QFileInfo(source).completeBaseName() + QStringLiteral(".ppt"));
+        ASSERT_TRUE(saveThroughOffice(bridge(), source, ppt, kPowerPoint97).succeeded());
+        const OfficeRef shown = openForReading(bridge(), ppt);
+        const OfficeRef bare = officecalls::loadResultToRead(
+            bridge(), bridge().obtainServiceManager(), fileUrlFromPath(ppt));
+        ASSERT_TRUE(bare) << source.toStdString();
+        EXPECT_TRUE(bridge().describePresentation(shown) == bridge().describePresentation(bare))
+            << source.toStdString();
+        bridge().close(shown, true);
+        bridge().close(bare, true);
     }
 }
 
