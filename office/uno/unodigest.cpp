@@ -7,6 +7,7 @@
 #include <com/sun/star/awt/FontSlant.hpp>
 #include <com/sun/star/awt/XDevice.hpp>
 #include <com/sun/star/awt/XToolkit.hpp>
+#include <com/sun/star/beans/UnknownPropertyException.hpp>
 #include <com/sun/star/beans/XMultiPropertySet.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/container/XEnumeration.hpp>
@@ -92,6 +93,18 @@ QSet<QString> installedFonts(const Reference<css::uno::XComponentContext>& conte
     return fonts;
 }
 
+// Whether a placeholder is empty, showing only its prompt while editing.
+bool isEmptyPlaceholder(const Reference<css::uno::XInterface>& shape) {
+    const Reference<css::beans::XPropertySet> properties(shape, UNO_QUERY);
+    bool empty = false;
+    try {
+        return properties.is() &&
+               (properties->getPropertyValue("IsEmptyPresentationObject") >>= empty) && empty;
+    } catch (const css::beans::UnknownPropertyException&) {
+        return false;  // a shape that is no placeholder
+    }
+}
+
 // Whether a shape of this type is a line, open at its ends: no fill shows.
 bool isLine(const QString& type) {
     static const QSet<QString> kLines{
@@ -151,16 +164,12 @@ class Reader {
         record.group = group;
         if (kind != ShapeKind::Group && record.offSlide)
             ++slide.offSlide;
-        // An empty placeholder only shows its prompt while editing. One with text is known
-        // by its empty text, without asking.
-        if (kind != ShapeKind::Text && kind != ShapeKind::Group &&
-            type.startsWith(QLatin1String("com.sun.star.presentation."))) {
-            const Reference<css::beans::XPropertySet> properties(shape, UNO_QUERY);
-            bool empty = false;
-            if (properties.is() &&
-                (properties->getPropertyValue("IsEmptyPresentationObject") >>= empty) && empty)
-                return;
-        }
+        // An empty placeholder only shows its prompt while editing. Asked before its text:
+        // reading any shape's text sets up an editing engine for it.
+        if (kind != ShapeKind::Group &&
+            type.startsWith(QLatin1String("com.sun.star.presentation.")) &&
+            isEmptyPlaceholder(shape))
+            return;
         record.kind = shownKind(kind);
         record.firstText = qint32(slide.texts.size());
         const qsizetype pictures = slide.pictureFingerprints.size();
@@ -489,7 +498,8 @@ QString notesOf(const Reference<css::uno::XInterface>& page, Reader& reader) {
         const Reference<css::drawing::XShapeDescriptor> shape(shapes->getByIndex(i), UNO_QUERY);
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-        if (shape.is() && shape->getShapeType() == "com.sun.star.presentation.NotesShape")
+        if (shape.is() && shape->getShapeType() == "com.sun.star.presentation.NotesShape" &&
+            !isEmptyPlaceholder(shape))
             reader.addText(Reference<css::text::XTextRange>(shape, UNO_QUERY), placeholder);
 #pragma GCC diagnostic pop
     }
