@@ -54,14 +54,14 @@ sal_Int32 pixelHeightOf(const Reference<css::uno::XInterface>& page, int pixelWi
 
 // How a slide is drawn: `pixelWidth` wide at the page's shape, opaque (a translucent picture
 // is drawn twice, on black and on white, to find its alpha; a slide has a page under it
-// anyway), and compressed little (the picture lives only until it is compared).
+// anyway), and not compressed (the picture lives only until it is compared).
 css::uno::Sequence<css::beans::PropertyValue> pictureData(
     const Reference<css::uno::XInterface>& page, int pixelWidth) {
     const css::beans::PropertyValue given[] = {
         property("PixelWidth", css::uno::Any(sal_Int32(pixelWidth))),
         property("PixelHeight", css::uno::Any(pixelHeightOf(page, pixelWidth))),
         property("Translucent", css::uno::Any(false)),
-        property("Compression", css::uno::Any(sal_Int32(1)))};
+        property("Compression", css::uno::Any(sal_Int32(0)))};
     return css::uno::Sequence<css::beans::PropertyValue>(given, std::size(given));
 }
 
