@@ -31,9 +31,8 @@ class Plane {
           stride_(image_.bytesPerLine()),
           width_(image.width()),
           height_(image.height()) {}
-    QRgb rgb(const QPoint& p) const {
-        return reinterpret_cast<const QRgb*>(bits_ + stride_ * p.y())[p.x()];
-    }
+    const QRgb* row(int y) const { return reinterpret_cast<const QRgb*>(bits_ + stride_ * y); }
+    QRgb rgb(const QPoint& p) const { return row(p.y())[p.x()]; }
     int width() const { return width_; }
     int height() const { return height_; }
     Pixel at(const QPoint& p) const {
@@ -132,6 +131,7 @@ class ChangeMask {
   public:
     ChangeMask(int width, int height) : width_(width), bits_(std::size_t(width) * height, 0) {}
     std::uint8_t& at(const QPoint& p) { return bits_[std::size_t(p.y()) * width_ + p.x()]; }
+    void clear(int y, int left, int width) { std::fill_n(&at({left, y}), width, 0); }
 
     int count(const QRect& area) {
         int n = 0;
@@ -152,6 +152,13 @@ int changesWithin(const Plane& a, const Plane& b, const QRect& tile, const QPoin
                   int enough, ChangeMask* mask = nullptr) {
     int n = 0;
     for (int y = tile.top(); y <= tile.bottom() && n < enough; ++y) {
+        // Most rows of two pictures of one slide are the same, byte for byte.
+        if (shift.isNull() && std::equal(a.row(y) + tile.left(), a.row(y) + tile.right() + 1,
+                                         b.row(y) + tile.left())) {
+            if (mask)
+                mask->clear(y, tile.left(), tile.width());
+            continue;
+        }
         for (int x = tile.left(); x <= tile.right(); ++x) {
             const bool changed = changedAt(a, b, {x, y}, shift);
             n += changed ? 1 : 0;
