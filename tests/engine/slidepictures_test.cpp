@@ -128,6 +128,19 @@ INSTANTIATE_TEST_SUITE_P(
         PictureCase{"NoPicture", [] { return QImage(); }, true, QRect(0, 0, 960, 540)}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A thin line added at either edge is too sparse to make a slide differ, but every pixel of it
+// counts in the share changed: rows alike but for their first or last pixel are still read.
+TEST(CompareSlidePicturesTest, CountsChangesInTheFirstAndLastColumns) {
+    for (const int column : {0, 959}) {
+        QImage result = slide();
+        for (int y = 200; y < 300; ++y)
+            result.setPixelColor(column, y, Qt::black);
+        const PictureComparison c = compareSlidePictures(slide(), result);
+        EXPECT_FALSE(c.differs) << column;
+        EXPECT_DOUBLE_EQ(c.changedShare, 100.0 / (960 * 540)) << column;
+    }
+}
+
 // The fake office draws each slide's boxes; the result lost a box on slide 2 and its slide 3.
 TEST(ComparePicturesTest, KeepsMarkedPicturesOfDifferingSlidesAndOverwritesThemOnARerun) {
     FakeBridge bridge;
