@@ -244,15 +244,17 @@ PropertyValue FakeBridge::doBridgeGetStruct(OfficeObject& serviceManager, const 
 OfficeRef FakeBridge::doLoadComponentFromURL(OfficeObject& desktop, const QString& url,
                                              const QString& targetFrameName, qint16 searchFlags,
                                              const PropertyList& arguments) {
-    auto& d = static_cast<Object&>(desktop);
-    Call call{QStringLiteral("loadComponentFromURL"),
-              {url, targetFrameName, QString::number(searchFlags), describe(arguments)},
-              d.label,
-              url,
-              {}};
+    return loaded(Call{QStringLiteral("loadComponentFromURL"),
+                       {url, targetFrameName, QString::number(searchFlags), describe(arguments)},
+                       static_cast<Object&>(desktop).label,
+                       url,
+                       {}});
+}
+
+OfficeRef FakeBridge::loaded(Call call) {
     if (begin(call) == Action::EmptyDocument)
         return {};
-    OfficeRef document = make(QStringLiteral("document"), url);
+    OfficeRef document = make(QStringLiteral("document"), call.url);
     finish(call, document);
     return document;
 }
@@ -286,16 +288,11 @@ OfficeRef FakeBridge::doLoadWithPasswords(OfficeObject& desktop, const QString& 
 
 OfficeRef FakeBridge::doLoadPresentationToRead(OfficeObject& serviceManager, const QString& url,
                                                const PropertyList& arguments) {
-    Call call{QStringLiteral("loadPresentationToRead"),
-              {url, describe(arguments)},
-              static_cast<Object&>(serviceManager).label,
-              url,
-              {}};
-    if (begin(call) == Action::EmptyDocument)
-        return {};
-    OfficeRef document = make(QStringLiteral("document"), url);
-    finish(call, document);
-    return document;
+    return loaded(Call{QStringLiteral("loadPresentationToRead"),
+                       {url, describe(arguments)},
+                       static_cast<Object&>(serviceManager).label,
+                       url,
+                       {}});
 }
 
 OfficeRef FakeBridge::doGetCurrentController(OfficeObject& document) {

@@ -114,6 +114,8 @@ class FakeBridge : public OfficeBridge {
     OfficeRef make(const QString& kind, const QString& url);
     // A call on `from` that answers with a new object of `kind` for the same document.
     OfficeRef objectOf(const QString& callName, OfficeObject& from, const QString& kind);
+    // A document loaded by `call`, or none when a rule says so.
+    OfficeRef loaded(Call call);
     // Records the call, runs onCall and applies the first matching rule; returns the action
     // that the call itself must carry out (EmptyDocument and the dispatch ones), if any.
     std::optional<Action> begin(Call& call);
