@@ -14,8 +14,8 @@
 #include <com/sun/star/frame/XFrame.hpp>
 #include <com/sun/star/frame/XLoadable.hpp>
 #include <com/sun/star/frame/XModel.hpp>
+#include <com/sun/star/lang/DisposedException.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
-#include <com/sun/star/uno/RuntimeException.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 #include <rtl/ref.hxx>
 
@@ -195,11 +195,11 @@ OfficeRef UnoBridge::doLoadPresentationToRead(OfficeObject& serviceManager, cons
             UNO_QUERY);
         if (!model.is())
             throw OfficeError(QStringLiteral("The office cannot make a presentation"));
-        // A file the office cannot read throws, where a load through the desktop gives no
-        // document; a lost office throws a runtime exception, which goes on.
+        // A file the office cannot read throws (an import filter may throw anything), where a
+        // load through the desktop gives no document; a lost connection goes on.
         try {
             model->load(properties);
-        } catch (const css::uno::RuntimeException&) {
+        } catch (const css::lang::DisposedException&) {
             throw;
         } catch (const css::uno::Exception&) {
             closeQuietly(model);
