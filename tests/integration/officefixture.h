@@ -38,7 +38,7 @@ class OfficeSuite : public ::testing::Test {
     static std::unique_ptr<UnoBridge> bridge_;
 };
 
-// Opens `file` hidden and read-only, as a run opens a result to read it back; throws
+// Opens `file` hidden and read-only, in a window of its own (a hidden one); throws
 // OfficeError when no document loads.
 OfficeRef openForReading(OfficeBridge& bridge, const QString& file);
 
