@@ -3,17 +3,20 @@
 
 #include "office/uno/unoslidepictures.h"
 
+#include <com/sun/star/awt/XBitmap.hpp>
 #include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/document/XExporter.hpp>
 #include <com/sun/star/document/XFilter.hpp>
 #include <com/sun/star/drawing/XDrawPagesSupplier.hpp>
-#include <com/sun/star/io/SequenceOutputStream.hpp>
-#include <com/sun/star/io/XSequenceOutputStream.hpp>
+#include <com/sun/star/graphic/XGraphic.hpp>
+#include <com/sun/star/graphic/XGraphicRenderer.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
 #include <com/sun/star/lang/XMultiComponentFactory.hpp>
 #include <com/sun/star/uno/RuntimeException.hpp>
+#include <cppuhelper/implbase1.hxx>
+#include <rtl/ref.hxx>
 
 #include <QFile>
 #include <QUrl>
@@ -52,37 +55,57 @@ sal_Int32 pixelHeightOf(const Reference<css::uno::XInterface>& page, int pixelWi
         1, static_cast<sal_Int32>((static_cast<qint64>(pixelWidth) * height + width / 2) / width));
 }
 
-// How a slide is drawn: `pixelWidth` wide at the page's shape, opaque (a translucent picture
-// is drawn twice, on black and on white, to find its alpha; a slide has a page under it
-// anyway), and not compressed (the picture lives only until it is compared).
+// How a slide is drawn: `pixelWidth` wide at the page's shape and opaque (a translucent
+// picture is drawn twice, on black and on white, to find its alpha; a slide has a page under
+// it anyway).
 css::uno::Sequence<css::beans::PropertyValue> pictureData(
     const Reference<css::uno::XInterface>& page, int pixelWidth) {
     const css::beans::PropertyValue given[] = {
         property("PixelWidth", css::uno::Any(sal_Int32(pixelWidth))),
         property("PixelHeight", css::uno::Any(pixelHeightOf(page, pixelWidth))),
-        property("Translucent", css::uno::Any(false)),
-        property("Compression", css::uno::Any(sal_Int32(0)))};
+        property("Translucent", css::uno::Any(false))};
     return css::uno::Sequence<css::beans::PropertyValue>(given, std::size(given));
 }
 
-// Drawn into memory: the office would write a file of its own through a temporary copy and
-// flush it to the disk, a third of the time a slide takes, for a picture that lives a moment.
+// Takes the slide's pixels as the office drew them, as a plain bitmap file. Encoding them as a
+// PNG (which the office does even unpacked, filtering every row) was more than half of what
+// drawing a slide cost, for a picture read back once and thrown away.
+class PixelCatcher : public cppu::WeakImplHelper1<css::graphic::XGraphicRenderer> {
+  public:
+    void SAL_CALL render(const Reference<css::graphic::XGraphic>& graphic) override {
+        const Reference<css::awt::XBitmap> bitmap(graphic, UNO_QUERY);
+        if (bitmap.is())
+            bytes_ = bitmap->getDIB();
+    }
+    const css::uno::Sequence<sal_Int8>& bytes() const { return bytes_; }
+
+  private:
+    css::uno::Sequence<sal_Int8> bytes_;
+};
+
+// The media type only chooses a pixel format, so the page is drawn as a bitmap for `catcher`.
 css::uno::Sequence<css::beans::PropertyValue> exportArguments(
-    const Reference<css::io::XOutputStream>& stream,
+    const Reference<css::graphic::XGraphicRenderer>& catcher,
     const css::uno::Sequence<css::beans::PropertyValue>& data) {
     const css::beans::PropertyValue given[] = {
-        property("OutputStream", css::uno::Any(stream)),
+        property("GraphicRenderer", css::uno::Any(catcher)),
         property("MediaType", css::uno::Any(rtl::OUString("image/png"))),
         property("FilterData", css::uno::Any(data))};
     return css::uno::Sequence<css::beans::PropertyValue>(given, std::size(given));
 }
 
-// Writes a picture the office drew, whole, or throws.
-void writeFile(const QString& path, const css::uno::Sequence<sal_Int8>& bytes, int slide) {
+// Writes a picture the office drew, whole, or throws. The office counts a bitmap file's size in
+// its header as if each pixel took four bytes; it is set right so that any reader takes it.
+void writeFile(const QString& path, css::uno::Sequence<sal_Int8> bytes, int slide) {
+    const qint64 size = bytes.getLength();
+    if (size >= 6 && size <= 0x7fffffff && bytes[0] == 'B' && bytes[1] == 'M') {
+        sal_Int8* header = bytes.getArray();
+        for (int i = 0; i < 4; ++i)
+            header[2 + i] = static_cast<sal_Int8>((size >> (8 * i)) & 0xff);
+    }
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) ||
-        file.write(reinterpret_cast<const char*>(bytes.getConstArray()), bytes.getLength()) !=
-            bytes.getLength() ||
+        file.write(reinterpret_cast<const char*>(bytes.getConstArray()), size) != size ||
         !file.flush()) {
         throw css::uno::RuntimeException(
             toOUString(QStringLiteral("The picture of slide %1 could not be written: %2")
@@ -116,16 +139,15 @@ QList<int> drawSlides(const Reference<css::uno::XInterface>& document,
         const Reference<css::lang::XComponent> page(pages->getByIndex(i), UNO_QUERY);
         if (!data.hasElements())
             data = pictureData(page, drawing.pixelWidth);
-        const Reference<css::io::XSequenceOutputStream> picture =
-            css::io::SequenceOutputStream::create(context);
+        const rtl::Reference<PixelCatcher> catcher = new PixelCatcher;
         exporter->setSourceDocument(page);
-        if (!filter->filter(exportArguments(
-                Reference<css::io::XOutputStream>(picture, UNO_QUERY_THROW), data))) {
+        if (!filter->filter(exportArguments(catcher.get(), data)) ||
+            !catcher->bytes().hasElements()) {
             throw css::uno::RuntimeException(
                 toOUString(QStringLiteral("The office could not render slide %1").arg(i + 1)));
         }
-        writeFile(folder + u'/' + slidePictureName(drawing.baseName, int(i + 1)),
-                  picture->getWrittenBytes(), int(i + 1));
+        writeFile(folder + u'/' + slidePictureName(drawing.baseName, int(i + 1)), catcher->bytes(),
+                  int(i + 1));
         drawn << int(i + 1);
     }
     return drawn;

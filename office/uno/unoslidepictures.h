@@ -21,12 +21,12 @@ struct SlideDrawing {
     QList<int> slides;  // numbered from 1; empty: every slide
 };
 
-// The file a slide's picture is written to: baseName-1.png, -2.png, ...
+// The file a slide's picture is written to: baseName-1.bmp, -2.bmp, ...
 inline QString slidePictureName(const QString& baseName, int slide) {
-    return QStringLiteral("%1-%2.png").arg(baseName).arg(slide);
+    return QStringLiteral("%1-%2.bmp").arg(baseName).arg(slide);
 }
 
-// Draws the slides `drawing` asks for through the office's graphic export, as opaque PNGs
+// Draws the slides `drawing` asks for through the office's graphic export, as opaque bitmaps
 // that keep the slide's shape; the numbers of the slides drawn (a slide the document lacks is
 // left out). The same code runs over the connection and inside the office. Throws a UNO
 // exception when the office cannot draw a slide.

@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QtEndian>
 
 #include <functional>
 
@@ -447,9 +448,16 @@ TEST_F(VerifyOfficeTest, ReaderInsideTheOfficeReadsAsTheConnectionDoes) {
     const QStringList overWire = drawnBy(wire, QStringLiteral("wire"));
     ASSERT_EQ(inside.size(), 2);
     ASSERT_EQ(overWire.size(), 2);
-    EXPECT_TRUE(inside[1].endsWith(QLatin1String("inside-3.png")));
-    for (qsizetype i = 0; i < inside.size(); ++i)
+    EXPECT_TRUE(inside[1].endsWith(QLatin1String("inside-3.bmp")));
+    for (qsizetype i = 0; i < inside.size(); ++i) {
         EXPECT_EQ(QImage(inside[i]), QImage(overWire[i])) << i;
+        // A whole bitmap file, whose header counts its bytes as a strict reader expects.
+        QFile file(inside[i]);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        ASSERT_GE(bytes.size(), 6);
+        EXPECT_EQ(qFromLittleEndian<quint32>(bytes.constData() + 2), quint32(bytes.size())) << i;
+    }
 
     // An office started afresh, as after a hang, gets a reader of its own.
     bridge().restart();
