@@ -58,13 +58,17 @@ QString SlidePictureDifference::text() const {
         .arg(percent, 0, 'f', percent < 10 ? 1 : 0);
 }
 
-QList<int> slidesToCompareClosely(const QList<QImage>& sources, const QList<QImage>& results,
+QList<int> slidesToCompareClosely(qsizetype count, const SlidePicturePair& pictures,
                                   const QList<int>& named) {
     QList<int> slides;
-    for (qsizetype i = 0; i < std::max(sources.size(), results.size()); ++i) {
+    for (qsizetype i = 0; i < count; ++i) {
         const int slide = int(i + 1);
-        if (named.contains(slide) ||
-            compareSlidePictures(sources.value(i), results.value(i)).differs)
+        if (named.contains(slide)) {
+            slides << slide;
+            continue;
+        }
+        const auto [source, result] = pictures(i);
+        if (compareSlidePictures(source, result).differs)
             slides << slide;
     }
     return slides;
@@ -83,14 +87,12 @@ QList<int> slidesNamedIn(const QStringList& differences) {
     return slides;
 }
 
-QList<SlidePictureDifference> comparePictureLists(const QList<QImage>& sources,
-                                                  const QList<QImage>& results, const QString& dir,
-                                                  const QString& name) {
+QList<SlidePictureDifference> comparePictureLists(qsizetype count, const SlidePicturePair& pictures,
+                                                  const QString& dir, const QString& name) {
     QList<SlidePictureDifference> differences;
     const QString stem = pictureStem(name);
-    for (qsizetype i = 0; i < std::max(sources.size(), results.size()); ++i) {
-        QImage a = i < sources.size() ? sources[i] : QImage();
-        QImage b = i < results.size() ? results[i] : QImage();
+    for (qsizetype i = 0; i < count; ++i) {
+        auto [a, b] = pictures(i);
         const PictureComparison comparison = compareSlidePictures(a, b);
         if (!comparison.differs)
             continue;

@@ -11,6 +11,9 @@
 #include <QRect>
 #include <QString>
 
+#include <functional>
+#include <utility>
+
 #include "verify/pictures/slidepicturefiles.h"
 
 namespace slate {
@@ -47,21 +50,28 @@ inline constexpr int kPictureDenseBlock = 10;
 // shows on.
 QImage normalisedPicture(const QImage& image, const QSize& size);
 
+// The picture the office drew in `file`; a null image for an empty path (a slide that was not
+// drawn). Throws AppError for a file that holds no picture.
+QImage readSlidePicture(const QString& file);
+
 // Compares two pictures of one slide at the source's size (the result's picture is scaled to
 // it). A missing picture on one side differs entirely.
 PictureComparison compareSlidePictures(const QImage& source, const QImage& result);
 
-// The slides (numbered from 1, ascending) to draw at kPictureWidth: those whose pictures at
-// kPictureSurveyWidth differ, those only one document has, and those in `named`.
-QList<int> slidesToCompareClosely(const QList<QImage>& sources, const QList<QImage>& results,
+// The two pictures of the slide at `index` (counted from 0), a null one where its document
+// lacks the slide. Read when asked, so that a long deck's pictures are never all in memory.
+using SlidePicturePair = std::function<std::pair<QImage, QImage>(qsizetype index)>;
+
+// Of `count` slides, those (numbered from 1, ascending) to draw at kPictureWidth: those whose
+// pictures at kPictureSurveyWidth differ, those only one document has, and those in `named`.
+QList<int> slidesToCompareClosely(qsizetype count, const SlidePicturePair& pictures,
                                   const QList<int>& named);
 
 // Compares the pictures of a source's slides with those of its result's, slide by slide, and
 // keeps in `dir` the two pictures of each slide that differs, named after `name` (the file as
 // the page shows it); a re-run with the same name overwrites them. Throws AppError when `dir`
 // cannot be written.
-QList<SlidePictureDifference> comparePictureLists(const QList<QImage>& sources,
-                                                  const QList<QImage>& results, const QString& dir,
-                                                  const QString& name);
+QList<SlidePictureDifference> comparePictureLists(qsizetype count, const SlidePicturePair& pictures,
+                                                  const QString& dir, const QString& name);
 
 }  // namespace slate
