@@ -10,13 +10,13 @@
 # and prints the medians and their ratios to plain (targets: verify at most 1.3, pictures at
 # most 2). Every faithful result must be found the same: a run that flags one fails.
 #
-# Usage: bench/verify.sh [ROUNDS]      (default 3)
+# Usage: bench/verify.sh [ROUNDS]      (default 5: the machine wanders, and the median steadies)
 # Environment: BUILD (build folder, default build), CLI, SOFFICE, JOBS (default 2), KEEP=1 keeps
 # the work folder.
 set -euo pipefail
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
-rounds=${1:-3}
+rounds=${1:-5}
 jobs=${JOBS:-2}
 
 work=$(mktemp -d /tmp/slate-verify.XXXXXX)

@@ -141,32 +141,6 @@ TEST(CompareSlidePicturesTest, CountsChangesInTheFirstAndLastColumns) {
     }
 }
 
-// A bitmap file as the office writes one: `bits` a pixel, rows bottom up unless `topDown`.
-QByteArray bitmapFile(const QImage& image, int bits, bool topDown) {
-    const int stride = (image.width() * bits / 8 + 3) / 4 * 4;
-    QByteArray pixels;
-    for (int row = 0; row < image.height(); ++row) {
-        const int y = topDown ? row : image.height() - 1 - row;
-        QByteArray line(stride, '\0');
-        for (int x = 0; x < image.width(); ++x) {
-            const QRgb c = image.pixel(x, y);
-            char* p = line.data() + x * bits / 8;
-            p[0] = char(qBlue(c)), p[1] = char(qGreen(c)), p[2] = char(qRed(c));
-        }
-        pixels += line;
-    }
-    QByteArray file(54, '\0');
-    const auto put = [&](int at, qint64 value, int size) {
-        for (int i = 0; i < size; ++i)
-            file[at + i] = char((value >> (8 * i)) & 0xff);
-    };
-    file[0] = 'B', file[1] = 'M';
-    put(2, 54 + pixels.size(), 4), put(10, 54, 4), put(14, 40, 4);
-    put(18, image.width(), 4), put(22, topDown ? -image.height() : image.height(), 4);
-    put(26, 1, 2), put(28, bits, 2);
-    return file + pixels;
-}
-
 // The office's bitmaps are read by a reader of their own; whatever it does not take is left
 // to the general one, and a file that holds no picture is an error.
 TEST(ReadSlidePictureTest, ReadsTheOfficesBitmapsAndLeavesTheRestToTheGeneralReader) {
@@ -176,21 +150,17 @@ TEST(ReadSlidePictureTest, ReadsTheOfficesBitmapsAndLeavesTheRestToTheGeneralRea
         for (int x = 0; x < 5; ++x)
             image.setPixel(x, y, qRgb(40 * x, 80 * y, 7 * x + y));
     }
-    const auto written = [&](const QString& name, const QByteArray& bytes) {
-        return testing::writeTestFile(dir.filePath(name), bytes);
-    };
-    for (const int bits : {24, 32}) {
-        for (const bool topDown : {false, true}) {
-            const QString name = QStringLiteral("%1-%2.bmp").arg(bits).arg(topDown);
-            EXPECT_EQ(readSlidePicture(written(name, bitmapFile(image, bits, topDown))), image)
-                << name.toStdString();
-        }
+    for (const char* format : {"BMP", "PNG"}) {
+        const QString path = dir.filePath(QString::fromLatin1(format));
+        ASSERT_TRUE(image.save(path, format));
+        EXPECT_EQ(readSlidePicture(path), image) << format;
     }
-    ASSERT_TRUE(image.save(dir.filePath(QStringLiteral("qt.png")), "PNG"));
-    EXPECT_EQ(readSlidePicture(dir.filePath(QStringLiteral("qt.png"))), image);
     EXPECT_TRUE(readSlidePicture(QString()).isNull());
-    const QByteArray cut = bitmapFile(image, 24, false).chopped(10);
-    EXPECT_THROW(readSlidePicture(written(QStringLiteral("cut.bmp"), cut)), AppError);
+    QFile bitmap(dir.filePath(QStringLiteral("BMP")));
+    ASSERT_TRUE(bitmap.open(QIODevice::ReadOnly));
+    const QString cut = testing::writeTestFile(dir.filePath(QStringLiteral("cut.bmp")),
+                                               bitmap.readAll().chopped(10));
+    EXPECT_THROW(readSlidePicture(cut), AppError);
 }
 
 // The fake office draws each slide's boxes; the result lost a box on slide 2 and its slide 3.

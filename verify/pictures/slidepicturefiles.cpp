@@ -16,39 +16,30 @@ namespace slate {
 
 namespace {
 
-// A plain bitmap file as the office writes a slide: 24 or 32 bits a pixel, uncompressed, rows
-// from the bottom up (or, with a negative height, from the top down). Read here row by row
-// into the comparison's own pixel format, several times faster than the general reader; any
-// other file is left to it (nullopt). One cut short is no picture (a null image): the general
-// reader would fill in what is missing.
-std::optional<QImage> plainBitmap(const QByteArray& bytes) {
-    constexpr qsizetype kFileHeader = 14, kInfoHeader = 40;
-    if (bytes.size() < kFileHeader + kInfoHeader || !bytes.startsWith("BM"))
+// A slide as the office hands it over: a bitmap file of 24 bits a pixel, uncompressed, rows
+// from the bottom up. Read here into the comparison's own pixel format, several times faster
+// than the general reader; any other file is left to it (nullopt). One cut short is no
+// picture (a null image), where the general reader would make up what is missing.
+std::optional<QImage> officeBitmap(const QByteArray& bytes) {
+    constexpr qsizetype kHeaders = 14 + 40;
+    if (bytes.size() < kHeaders || !bytes.startsWith("BM"))
         return std::nullopt;
     const auto at = [&](qsizetype offset) { return bytes.constData() + offset; };
     const quint32 pixelsAt = qFromLittleEndian<quint32>(at(10));
-    const quint32 infoSize = qFromLittleEndian<quint32>(at(14));
     const qint32 width = qFromLittleEndian<qint32>(at(18));
     const qint32 height = qFromLittleEndian<qint32>(at(22));
-    const quint16 planes = qFromLittleEndian<quint16>(at(26));
-    const quint16 bits = qFromLittleEndian<quint16>(at(28));
-    const quint32 compression = qFromLittleEndian<quint32>(at(30));
-    const qint64 rows = height < 0 ? -qint64(height) : height;
-    if (infoSize < kInfoHeader || planes != 1 || (bits != 24 && bits != 32) || compression != 0 ||
-        width <= 0 || width > 1 << 15 || rows == 0 || rows > 1 << 15)
+    if (qFromLittleEndian<quint32>(at(14)) < 40 || qFromLittleEndian<quint16>(at(26)) != 1 ||
+        qFromLittleEndian<quint16>(at(28)) != 24 || qFromLittleEndian<quint32>(at(30)) != 0 ||
+        width <= 0 || width > 1 << 15 || height <= 0 || height > 1 << 15)
         return std::nullopt;
-    const qint64 stride = (qint64(width) * bits / 8 + 3) / 4 * 4;
-    if (pixelsAt < kFileHeader + infoSize || pixelsAt + stride * rows > bytes.size())
+    const qint64 stride = (qint64(width) * 3 + 3) / 4 * 4;
+    QImage image(width, height, QImage::Format_RGB32);
+    if (pixelsAt < kHeaders || pixelsAt + stride * height > bytes.size() || image.isNull())
         return QImage();
-    QImage image(width, int(rows), QImage::Format_RGB32);
-    if (image.isNull())
-        return QImage();
-    const int step = bits / 8;
-    for (int y = 0; y < rows; ++y) {
-        const uchar* from =
-            reinterpret_cast<const uchar*>(at(pixelsAt + stride * (height < 0 ? y : rows - 1 - y)));
+    for (int y = 0; y < height; ++y) {
+        const auto* from = reinterpret_cast<const uchar*>(at(pixelsAt + stride * (height - 1 - y)));
         QRgb* to = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < width; ++x, from += step)
+        for (int x = 0; x < width; ++x, from += 3)
             to[x] = qRgb(from[2], from[1], from[0]);
     }
     return image;
@@ -61,7 +52,7 @@ QImage readSlidePicture(const QString& file) {
         return {};
     QFile in(file);
     const std::optional<QImage> plain =
-        in.open(QIODevice::ReadOnly) ? plainBitmap(in.readAll()) : std::nullopt;
+        in.open(QIODevice::ReadOnly) ? officeBitmap(in.readAll()) : std::nullopt;
     const QImage picture = plain ? *plain : QImage(file);
     if (picture.isNull())
         throw AppError(QStringLiteral("The office rendered no picture at %1").arg(file));
