@@ -29,7 +29,6 @@ namespace slate::uno_detail {
 
 using css::uno::Reference;
 using css::uno::UNO_QUERY;
-using css::uno::UNO_QUERY_THROW;
 
 namespace {
 
